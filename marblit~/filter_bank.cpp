@@ -1,0 +1,145 @@
+// Band design at DSP start, and the reference block routine.
+#include "filter_bank.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+marblit_path forced_path = marblit_path::automatic;
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfLn2 = 0.34657359027997264; // ln 2 / 2
+
+bool Finite(double v) {
+    return std::fabs(v) <= 1.7976931348623157e308;
+}
+
+// Keeps v when 1e-150 <= |v| <= DBL_MAX; NaN fails both tests.
+double Flushed(double v) {
+    const double magnitude = std::fabs(v);
+    return (magnitude >= 1e-150 && magnitude <= 1.7976931348623157e308) ? v : 0.0;
+}
+
+marblit_kernel KernelFor(marblit_path path) {
+    switch (path) {
+    case marblit_path::reference:
+    default:
+        return marblit_kernel_reference;
+    }
+}
+
+} // namespace
+
+void marblit_force_path(marblit_path path) {
+    forced_path = path;
+}
+
+bool marblit_path_supported(marblit_path path) {
+    return path == marblit_path::automatic || path == marblit_path::reference;
+}
+
+marblit_path marblit_best_path() {
+    return marblit_path::reference;
+}
+
+void marblit_design_bands(t_marblit *x) {
+    const double sample_rate = double(x->sample_rate);
+    const double k = double(x->bandwidth) * kHalfLn2;
+    for (int i = 0; i < kBandCount; ++i) {
+        const double w0 = double(x->frequencies[i]) * kTwoPi / sample_rate;
+        const double s = std::sin(w0);
+        const double c = std::cos(w0);
+        const double alpha = s * std::sinh(w0 * k / s);
+        // 1 + alpha is rounded to float on purpose: it sets the exact peak
+        // gain of the lowest bands (0.99958 for band 0 at 44100 Hz).
+        const double d = double(static_cast<float>(1.0 + alpha));
+        double b0 = alpha / d;
+        double b1 = 0.0 / d;
+        double b2 = -alpha / d;
+        double a1 = (c * -2.0) / d;
+        double a2 = (1.0 - alpha) / d;
+        const bool above_nyquist = 2.0 * double(x->frequencies[i]) >= sample_rate;
+        if (above_nyquist || !Finite(b0) || !Finite(b1) || !Finite(b2) || !Finite(a1) ||
+            !Finite(a2)) {
+            // A centre at or above half the sample rate would fold down and
+            // pass a wide band; one on a multiple of it designs to NaN.
+            b0 = b1 = b2 = a1 = a2 = 0.0;
+            x->y1[i] = 0.0;
+            x->y2[i] = 0.0;
+        }
+        x->b0[i] = b0;
+        x->b1[i] = b1;
+        x->b2[i] = b2;
+        x->a1[i] = a1;
+        x->a2[i] = a2;
+    }
+}
+
+void marblit_flush_state(t_marblit *x) {
+    for (double *state : {x->x1, x->x2, x->y1, x->y2})
+        for (int i = 0; i < kBandCount; ++i)
+            state[i] = Flushed(state[i]);
+}
+
+void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n) {
+    float *sum = x->block_buffer;
+    std::memset(sum, 0, sizeof(float) * size_t(n));
+    for (int i = 0; i < kBandCount; ++i) {
+        const double b0 = x->b0[i], b1 = x->b1[i], b2 = x->b2[i];
+        const double a1 = x->a1[i], a2 = x->a2[i];
+        const double gain = double(x->gains[i]);
+        double x1 = x->x1[i], x2 = x->x2[i], y1 = x->y1[i], y2 = x->y2[i];
+        for (int j = 0; j < n; ++j) {
+            const double xj = double(in[j]);
+            const double y = ((b1 * x1 + b0 * xj) + b2 * x2) - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = xj;
+            y2 = y1;
+            y1 = y;
+            sum[j] = static_cast<float>(double(sum[j]) + gain * y);
+        }
+        x->x1[i] = x1;
+        x->x2[i] = x2;
+        x->y1[i] = y1;
+        x->y2[i] = y2;
+    }
+    // The output is written only now, so in and out may share memory.
+    std::memcpy(out, sum, sizeof(float) * size_t(n));
+    marblit_flush_state(x);
+}
+
+void marblit_kernel_silent(t_marblit *, const t_sample *, t_sample *out, int n) {
+    std::memset(out, 0, sizeof(float) * size_t(n));
+}
+
+void marblit_dsp(t_marblit *x, t_signal **sp) {
+    const int n = sp[0]->s_n;
+    x->sample_rate = sp[0]->s_sr;
+
+    void *grown = marblit_reallocate(x->block_buffer, sizeof(float) * size_t(n > 0 ? n : 1));
+    if (grown) {
+        x->block_buffer = static_cast<float *>(grown);
+        const marblit_path path =
+            forced_path == marblit_path::automatic ? marblit_best_path() : forced_path;
+        x->kernel = KernelFor(path);
+    } else {
+        marblit_release(x->block_buffer);
+        x->block_buffer = nullptr;
+        x->kernel = marblit_kernel_silent;
+        pd_error(x, "marblit~: out of memory, output is silent until DSP restarts");
+    }
+
+    marblit_design_bands(x);
+    dsp_add(marblit_perform, 4, t_int(sp[0]->s_vec), t_int(sp[1]->s_vec), t_int(n), t_int(x));
+}
+
+t_int *marblit_perform(t_int *w) {
+    const t_sample *in = reinterpret_cast<const t_sample *>(w[1]);
+    t_sample *out = reinterpret_cast<t_sample *>(w[2]);
+    const int n = int(w[3]);
+    t_marblit *x = reinterpret_cast<t_marblit *>(w[4]);
+    x->kernel(x, in, out, n);
+    return w + 5;
+}

@@ -1,0 +1,44 @@
+// The filter bank: band design at DSP start and the block routines.
+//
+// Band i is the second-order band-pass (RBJ cookbook form, 0 dB peak gain)
+//   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2)
+// centred at frequencies[i] Hz and `bandwidth` octaves wide, run in direct
+// form I in double precision. The output sample is the sum over the bands, in
+// band order 0..30, of gains[i] * y_i, rounded to float after every band.
+#ifndef MARBLIT_FILTER_BANK_H
+#define MARBLIT_FILTER_BANK_H
+
+#include "marblit.h"
+
+// Which block routine the DSP start schedules.
+enum class marblit_path {
+    automatic, // the widest one this processor runs
+    reference, // band by band over the block, exactly as the design reads
+    sse2,      // two bands per vector lane group (any x86-64)
+    avx2,      // four bands per vector lane group
+};
+
+// Forces the routine chosen at the next DSP starts (tests and benchmarks);
+// automatic restores the normal choice.
+void marblit_force_path(marblit_path path);
+// The routine `automatic` stands for on this processor.
+marblit_path marblit_best_path();
+// Whether this processor can run the path.
+bool marblit_path_supported(marblit_path path);
+
+// Designs the 31 band-passes for the record's sample rate into b0..a2. A band
+// centred at or above half the sample rate, or whose coefficients come out
+// non-finite, is made silent (coefficients 0, its y1 and y2 cleared).
+void marblit_design_bands(t_marblit *x);
+
+// Sets every filter state value that is not finite, or smaller in magnitude
+// than 1e-150, to zero. Run at the end of every block: it keeps a single NaN
+// or infinite input from poisoning the filters for good, and keeps decaying
+// state out of the slow subnormal range. Ordinary input loses no output bit.
+void marblit_flush_state(t_marblit *x);
+
+// The block routines. All of them give the same bits for the same record.
+void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n);
+void marblit_kernel_silent(t_marblit *x, const t_sample *in, t_sample *out, int n);
+
+#endif // MARBLIT_FILTER_BANK_H

@@ -1,0 +1,88 @@
+// marblit~: 31-band graphic equalizer with bands a third of an octave wide.
+// The instance record and the functions the object's source files share.
+// Nothing here is exported from the module except marblit_tilde_setup.
+#ifndef MARBLIT_MARBLIT_H
+#define MARBLIT_MARBLIT_H
+
+#include <m_pd.h>
+
+#include "marblit_utility.h"
+
+#include <cstddef>
+
+constexpr int kBandCount = 31;
+
+// Bands padded to a whole number of vector lanes; lane 31 is a silent band
+// (all coefficients and state zero) that the vector routines carry along.
+constexpr int kLaneCount = 32;
+
+// Samples the vector routines filter before they form the band sum.
+constexpr int kChunkLength = 16;
+
+struct t_marblit;
+
+// One block through the filter bank: reads n samples of in, writes n of out;
+// in and out may be the same memory.
+using marblit_kernel = void (*)(t_marblit *x, const t_sample *in, t_sample *out, int n);
+
+// The vector routines' copy of the coefficients, padded to kLaneCount lanes,
+// and the scratch they fill with one chunk of band outputs. Refreshed at every
+// DSP start; lives in the record so the block routine allocates nothing.
+struct marblit_lanes {
+    double b0[kLaneCount];
+    double b1[kLaneCount];
+    double b2[kLaneCount];
+    double a1[kLaneCount];
+    double a2[kLaneCount];
+    double chunk[kChunkLength * kLaneCount]; // [sample][band]
+};
+
+// Pd allocates this record zeroed and runs no constructor on it: plain data.
+struct t_marblit {
+    t_object header;
+    t_float signal_float; // the inlet's value when no signal is connected
+    double *b0;           // coefficient of the current input, per band
+    double *b1;           // coefficient of the previous input
+    double *b2;           // coefficient of the input two samples back
+    double *a1;           // feedback coefficient of the previous output
+    double *a2;           // feedback coefficient of the output two samples back
+    double *x1;           // previous input, per band
+    double *x2;           // input two samples back
+    double *y1;           // previous output of the band's filter
+    double *y2;           // output of the band's filter two samples back
+    float *gains;         // linear gain of each band's output
+    float *frequencies;   // centre frequency of each band in Hz
+    float sample_rate;    // Hz, taken at the last DSP start
+    float bandwidth;      // width of every band in octaves (1/3)
+    float *block_buffer;  // one block of the band sum, sized at DSP start
+
+    // Chosen at DSP start: the routine that runs every block.
+    marblit_kernel kernel;
+    marblit_lanes lanes;
+};
+
+extern "C" {
+// The module entry: the only symbol the host looks up.
+MARBLIT_API void marblit_tilde_setup(void);
+}
+
+extern t_class *marblit_class;
+
+// Registration and lifecycle (marblit_tilde.cpp).
+void *marblit_new(t_symbol *s, int argc, t_atom *argv);
+void marblit_free(t_marblit *x);
+
+// Filter bank (filter_bank.cpp).
+void marblit_dsp(t_marblit *x, t_signal **sp);
+t_int *marblit_perform(t_int *w);
+
+// Control messages (messages.cpp).
+void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
+
+// Heap seam: the module links the C library's allocator behind these; the
+// unit tests link one that can be told to fail.
+void *marblit_allocate(std::size_t bytes);
+void *marblit_reallocate(void *block, std::size_t bytes);
+void marblit_release(void *block);
+
+#endif // MARBLIT_MARBLIT_H

@@ -1,0 +1,111 @@
+// Registration of the marblit~ class, creation and destruction of instances.
+#include "marblit.h"
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+t_class *marblit_class = nullptr;
+
+namespace {
+
+// The record's eleven per-band arrays, in field order.
+double *t_marblit::*const kDoubleArrays[] = {&t_marblit::b0, &t_marblit::b1, &t_marblit::b2,
+                                             &t_marblit::a1, &t_marblit::a2, &t_marblit::x1,
+                                             &t_marblit::x2, &t_marblit::y1, &t_marblit::y2};
+float *t_marblit::*const kFloatArrays[] = {&t_marblit::gains, &t_marblit::frequencies};
+
+// Takes the eleven arrays from the heap; false when any is missing (those
+// that were taken stay set, for marblit_free to release).
+bool AllocateArrays(t_marblit *x) {
+    bool complete = true;
+    for (double *t_marblit::*field : kDoubleArrays) {
+        x->*field = static_cast<double *>(marblit_allocate(sizeof(double) * kBandCount));
+        complete = complete && x->*field != nullptr;
+    }
+    for (float *t_marblit::*field : kFloatArrays) {
+        x->*field = static_cast<float *>(marblit_allocate(sizeof(float) * kBandCount));
+        complete = complete && x->*field != nullptr;
+    }
+    return complete;
+}
+
+bool AllNumbers(int argc, const t_atom *argv) {
+    for (int i = 0; i < argc; ++i)
+        if (argv[i].a_type != A_FLOAT)
+            return false;
+    return true;
+}
+
+// Pd keeps every method as a generic function pointer; the detour through
+// void (*)() marks the cast as meant.
+template <typename To, typename From> To AsMethod(From method) {
+    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(method));
+}
+
+} // namespace
+
+void *marblit_new(t_symbol *, int argc, t_atom *argv) {
+    t_marblit *x = reinterpret_cast<t_marblit *>(pd_new(marblit_class));
+    outlet_new(&x->header, gensym("signal"));
+    x->bandwidth = 1.0f / 3.0f;
+    x->block_buffer = nullptr;
+
+    if (!AllocateArrays(x)) {
+        pd_error(nullptr, "marblit~: out of memory");
+        pd_free(&x->header.ob_pd); // calls marblit_free, which releases what was taken
+        return nullptr;
+    }
+
+    for (double *state : {x->x1, x->x2, x->y1, x->y2})
+        std::memset(state, 0, sizeof(double) * kBandCount);
+
+    // Centres a third of an octave apart: each the previous times the float
+    // cube root of two, the product rounded to float.
+    float f = 20.0f;
+    for (int i = 0; i < kBandCount; ++i) {
+        x->frequencies[i] = f;
+        f *= 1.2599211f;
+        x->gains[i] = 1.0f;
+    }
+
+    if (argc == kBandCount) {
+        if (!AllNumbers(argc, argv)) {
+            pd_error(x, "marblit~: invalid initialization arguments");
+        } else {
+            for (int i = 0; i < kBandCount; ++i)
+                x->gains[i] = DbToA(argv[i].a_w.w_float);
+        }
+    }
+    return x;
+}
+
+void marblit_free(t_marblit *x) {
+    for (double *t_marblit::*field : kDoubleArrays) {
+        if (x->*field) {
+            marblit_release(x->*field);
+            x->*field = nullptr;
+        }
+    }
+    for (float *t_marblit::*field : kFloatArrays) {
+        if (x->*field) {
+            marblit_release(x->*field);
+            x->*field = nullptr;
+        }
+    }
+    if (x->block_buffer) {
+        marblit_release(x->block_buffer);
+        x->block_buffer = nullptr;
+    }
+}
+
+extern "C" void marblit_tilde_setup(void) {
+    marblit_class =
+        class_new(gensym("marblit~"), AsMethod<t_newmethod>(marblit_new),
+                  AsMethod<t_method>(marblit_free), sizeof(t_marblit), CLASS_DEFAULT, A_GIMME, 0);
+    class_domainsignalin(marblit_class, int(offsetof(t_marblit, signal_float)));
+    class_addmethod(marblit_class, AsMethod<t_method>(marblit_dsp), gensym("dsp"), A_CANT, 0);
+    class_addmethod(marblit_class, AsMethod<t_method>(marblit_messages), gensym("anything"),
+                    A_GIMME, 0);
+    Announce("marblit~: 31 band 1/3 octave equalizer - v1.0");
+}

@@ -1,0 +1,60 @@
+// Control messages to the inlet: "list" of 31 levels, "list" of band and
+// level, and "reset". Levels are in dB; the record keeps linear gains.
+// A rejected message posts one error line and changes nothing.
+#include "marblit.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+void Reject(t_marblit *x) {
+    pd_error(x, "marblit~: invalid message");
+}
+
+bool AllNumbers(int argc, const t_atom *argv) {
+    for (int i = 0; i < argc; ++i)
+        if (argv[i].a_type != A_FLOAT)
+            return false;
+    return true;
+}
+
+// The band number truncated toward zero to a signed 64-bit whole number,
+// without an undefined conversion: NaN gives 0, values beyond the 64-bit
+// range give its ends.
+int64_t WholeBand(t_float number) {
+    const double v = double(number);
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9223372036854775808.0)
+        return INT64_MAX;
+    if (v < -9223372036854775808.0)
+        return INT64_MIN;
+    return static_cast<int64_t>(v);
+}
+
+} // namespace
+
+void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
+    if (StringMatch(s->s_name, "list")) {
+        if (argc == kBandCount) {
+            if (!AllNumbers(argc, argv))
+                return Reject(x);
+            for (int i = 0; i < kBandCount; ++i)
+                x->gains[i] = DbToA(argv[i].a_w.w_float);
+        } else if (argc == 2) {
+            if (!AllNumbers(argc, argv))
+                return Reject(x);
+            const float whole = static_cast<float>(WholeBand(argv[0].a_w.w_float));
+            const int band = static_cast<int>(Clip(whole, 0.0f, float(kBandCount - 1)));
+            x->gains[band] = DbToA(argv[1].a_w.w_float);
+        } else {
+            Reject(x);
+        }
+    } else if (StringMatch(s->s_name, "reset")) {
+        for (int i = 0; i < kBandCount; ++i)
+            x->gains[i] = 1.0f;
+    } else {
+        Reject(x);
+    }
+}

@@ -1,0 +1,197 @@
+#include "host_double.h"
+
+#include <cassert>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace host {
+
+std::vector<ConsoleLine> console;
+std::vector<Scheduled> scheduled;
+std::vector<t_class *> classes;
+int live_objects = 0;
+
+namespace {
+struct SymbolStore {
+    std::map<std::string, std::unique_ptr<t_symbol>> symbols;
+    std::map<std::string, std::unique_ptr<std::string>> names;
+};
+SymbolStore &Symbols() {
+    static SymbolStore store;
+    return store;
+}
+int outlet_token;
+} // namespace
+
+void Load() {
+    if (classes.empty())
+        marblit_tilde_setup();
+    console.clear();
+}
+
+t_marblit *Create(const std::vector<t_atom> &args) {
+    using NewGimme = void *(*)(t_symbol *, int, t_atom *);
+    std::vector<t_atom> copy = args;
+    auto make = reinterpret_cast<NewGimme>(reinterpret_cast<void (*)()>(marblit_class->newmethod));
+    return static_cast<t_marblit *>(
+        make(gensym("marblit~"), int(copy.size()), copy.empty() ? nullptr : copy.data()));
+}
+
+void Destroy(t_marblit *x) {
+    pd_free(&x->header.ob_pd);
+}
+
+Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sample *out) {
+    t_signal input{}, output{};
+    input.s_n = output.s_n = n;
+    input.s_sr = output.s_sr = sample_rate;
+    input.s_vec = in;
+    output.s_vec = out;
+    t_signal *signals[2] = {&input, &output};
+    scheduled.clear();
+    marblit_dsp(x, signals);
+    if (scheduled.size() != 1)
+        throw std::runtime_error("the DSP start must schedule exactly one routine");
+    return scheduled.back();
+}
+
+void RunBlock(const Scheduled &s) {
+    std::vector<t_int> words = s.words;
+    t_int *next = s.routine(words.data());
+    if (next != words.data() + words.size())
+        throw std::runtime_error("the block routine must return past its words");
+}
+
+void Send(t_marblit *x, const char *selector, const std::vector<t_atom> &args) {
+    std::vector<t_atom> copy = args;
+    marblit_messages(x, gensym(selector), int(copy.size()), copy.empty() ? nullptr : copy.data());
+}
+
+t_atom Float(t_float f) {
+    t_atom a;
+    a.a_type = A_FLOAT;
+    a.a_w.w_float = f;
+    return a;
+}
+
+t_atom Symbol(const char *s) {
+    t_atom a;
+    a.a_type = A_SYMBOL;
+    a.a_w.w_symbol = gensym(s);
+    return a;
+}
+
+std::vector<t_atom> Floats(const std::vector<float> &values) {
+    std::vector<t_atom> atoms;
+    for (float v : values)
+        atoms.push_back(Float(v));
+    return atoms;
+}
+
+std::vector<ConsoleLine> TakeConsole() {
+    std::vector<ConsoleLine> lines;
+    lines.swap(console);
+    return lines;
+}
+
+} // namespace host
+
+// ---- The host calls, as declared in m_pd.h ----------------------------------
+
+extern "C" {
+
+t_symbol *gensym(const char *s) {
+    auto &store = host::Symbols();
+    auto found = store.symbols.find(s);
+    if (found != store.symbols.end())
+        return found->second.get();
+    auto name = std::make_unique<std::string>(s);
+    auto symbol = std::make_unique<t_symbol>();
+    symbol->s_name = name->c_str();
+    symbol->s_thing = nullptr;
+    symbol->s_next = nullptr;
+    t_symbol *result = symbol.get();
+    store.names[s] = std::move(name);
+    store.symbols[s] = std::move(symbol);
+    return result;
+}
+
+t_class *class_new(t_symbol *name, t_newmethod newmethod, t_method freemethod, size_t size,
+                   int flags, t_atomtype arg1, ...) {
+    t_class *c = new t_class;
+    c->name = name->s_name;
+    c->newmethod = newmethod;
+    c->freemethod = freemethod;
+    c->size = size;
+    c->flags = flags;
+    va_list ap;
+    va_start(ap, arg1);
+    for (int type = arg1; type != 0; type = va_arg(ap, int))
+        c->arguments.push_back(type);
+    va_end(ap);
+    host::classes.push_back(c);
+    return c;
+}
+
+void class_domainsignalin(t_class *c, int onset) {
+    c->signal_onset = onset;
+}
+
+void class_addmethod(t_class *c, t_method fn, t_symbol *sel, t_atomtype arg1, ...) {
+    t_class::Method m{sel->s_name, fn, {}};
+    va_list ap;
+    va_start(ap, arg1);
+    for (int type = arg1; type != 0; type = va_arg(ap, int))
+        m.arguments.push_back(type);
+    va_end(ap);
+    c->methods.push_back(m);
+}
+
+// Like Pd: zeroed memory of the class's size with the class in the header.
+t_pd *pd_new(t_class *c) {
+    t_pd *x = static_cast<t_pd *>(std::calloc(1, c->size));
+    *x = c;
+    ++host::live_objects;
+    return x;
+}
+
+void pd_free(t_pd *x) {
+    t_class *c = *x;
+    if (c->freemethod)
+        reinterpret_cast<void (*)(t_pd *)>(c->freemethod)(x);
+    std::free(x);
+    --host::live_objects;
+}
+
+t_outlet *outlet_new(t_object *, t_symbol *) {
+    return reinterpret_cast<t_outlet *>(&host::outlet_token);
+}
+
+void dsp_add(t_perfroutine f, int n, ...) {
+    host::Scheduled s{f, {0}};
+    va_list ap;
+    va_start(ap, n);
+    for (int i = 0; i < n; ++i)
+        s.words.push_back(va_arg(ap, t_int));
+    va_end(ap);
+    host::scheduled.push_back(s);
+}
+
+void pd_error(const void *object, const char *fmt, ...) {
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    host::console.push_back({true, object, text});
+}
+
+void poststring(const char *s) {
+    host::console.push_back({false, nullptr, s});
+}
+
+} // extern "C"

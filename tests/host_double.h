@@ -1,0 +1,78 @@
+// A small stand-in for the Pd host calls the object makes, so the object code
+// can be driven and observed in a unit test: it records the registered class
+// and methods, the console lines and the routine scheduled at DSP start.
+#ifndef MARBLIT_TESTS_HOST_DOUBLE_H
+#define MARBLIT_TESTS_HOST_DOUBLE_H
+
+#include "marblit.h"
+
+#include <string>
+#include <vector>
+
+struct _class {
+    std::string name;
+    t_newmethod newmethod = nullptr;
+    t_method freemethod = nullptr;
+    size_t size = 0;
+    int flags = -1;
+    std::vector<int> arguments;
+    int signal_onset = -1;
+    struct Method {
+        std::string selector;
+        t_method method;
+        std::vector<int> arguments;
+    };
+    std::vector<Method> methods;
+};
+
+namespace host {
+
+struct ConsoleLine {
+    bool error;
+    const void *object;
+    std::string text;
+};
+
+struct Scheduled {
+    t_perfroutine routine;
+    std::vector<t_int> words; // words[0] is the routine's slot, 1..n the arguments
+};
+
+extern std::vector<ConsoleLine> console;
+extern std::vector<Scheduled> scheduled;
+extern std::vector<t_class *> classes;
+extern int live_objects;
+
+// Loads the module once (marblit_tilde_setup) and forgets the console.
+void Load();
+// Creates an instance as Pd would for [marblit~ args...]; null when refused.
+t_marblit *Create(const std::vector<t_atom> &args = {});
+// Deletes it as Pd would (pd_free).
+void Destroy(t_marblit *x);
+// Runs the DSP start at a sample rate and block length on the two vectors,
+// returns the routine it scheduled.
+Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sample *out);
+// Runs one block of a scheduled routine, checking it returns past its words.
+void RunBlock(const Scheduled &s);
+// Sends a message to the instance's "anything" method.
+void Send(t_marblit *x, const char *selector, const std::vector<t_atom> &args);
+
+t_atom Float(t_float f);
+t_atom Symbol(const char *s);
+std::vector<t_atom> Floats(const std::vector<float> &values);
+
+// Console lines since the last call, then forgets them.
+std::vector<ConsoleLine> TakeConsole();
+
+} // namespace host
+
+// The heap double (memory_double.cpp).
+namespace heap {
+// Makes the allocation `countdown` calls from now fail (0: the next one);
+// a negative countdown lets every allocation through.
+void FailAfter(int countdown);
+// Blocks taken and not yet released.
+int Live();
+} // namespace heap
+
+#endif

@@ -1,0 +1,110 @@
+// Control messages: every accepted form, every rejected one, and the band
+// numbers that lie outside any band.
+#include "host_double.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+struct MessageCase {
+    const char *name;
+    const char *selector;
+    std::vector<t_atom> args;
+    int band; // the band that changes, -1 for none, 31 for all
+    float gain;
+};
+
+class Messages : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::Load();
+        // Start away from unity, so a reset and a refused message both show.
+        x = host::Create(host::Floats(std::vector<float>(31, -3.0f)));
+        before = DbToA(-3.0f);
+    }
+    void TearDown() override { host::Destroy(x); }
+
+    void Check(const MessageCase &c, bool rejected) {
+        host::Send(x, c.selector, c.args);
+        std::vector<host::ConsoleLine> lines = host::TakeConsole();
+        if (rejected) {
+            ASSERT_EQ(lines.size(), 1u) << c.name;
+            EXPECT_TRUE(lines[0].error);
+            EXPECT_EQ(lines[0].object, x);
+            EXPECT_EQ(lines[0].text, "marblit~: invalid message");
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.name;
+        }
+        for (int i = 0; i < 31; ++i) {
+            const float expected = (c.band == 31 || c.band == i) ? c.gain : before;
+            EXPECT_EQ(x->gains[i], expected) << c.name << ", band " << i;
+        }
+        // Put everything back for the next case.
+        for (int i = 0; i < 31; ++i)
+            x->gains[i] = before;
+    }
+
+    t_marblit *x = nullptr;
+    float before = 0;
+};
+
+const float kNan = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+TEST_F(Messages, Accepted) {
+    std::vector<float> ramp;
+    for (int i = 0; i < 31; ++i)
+        ramp.push_back(-6.0f);
+    const MessageCase cases[] = {
+        {"31 levels", "list", host::Floats(ramp), 31, 0.5011872f},
+        {"3.9 -6: truncated to band 3", "list", host::Floats({3.9f, -6}), 3, 0.5011872f},
+        {"-0.5 6: truncated to band 0", "list", host::Floats({-0.5f, 6}), 0, 1.9952623f},
+        {"-4 0: clamped to band 0", "list", host::Floats({-4, 0}), 0, 1.0f},
+        {"45 -20: clamped to band 30", "list", host::Floats({45, -20}), 30, 0.1f},
+        {"2.99 0: truncated, not rounded", "list", host::Floats({2.99f, 0}), 2, 1.0f},
+        {"30 6: the last band", "list", host::Floats({30, 6}), 30, 1.9952623f},
+        {"-inf dB silences a band", "list", host::Floats({7, -kInf}), 7, 0.0f},
+        {"reset", "reset", {}, 31, 1.0f},
+        {"reset ignores its arguments", "reset", host::Floats({4, 5}), 31, 1.0f},
+        {"reset with a symbol", "reset", {host::Symbol("now")}, 31, 1.0f},
+        // Band numbers without a whole 64-bit value: NaN is band 0, large
+        // positive values band 30, large negative band 0.
+        {"NaN band", "list", host::Floats({kNan, -6}), 0, 0.5011872f},
+        {"+inf band", "list", host::Floats({kInf, -6}), 30, 0.5011872f},
+        {"-inf band", "list", host::Floats({-kInf, -6}), 0, 0.5011872f},
+        {"1e30 band", "list", host::Floats({1e30f, -6}), 30, 0.5011872f},
+        {"-1e30 band", "list", host::Floats({-1e30f, -6}), 0, 0.5011872f},
+        {"2^63 band", "list", host::Floats({9.223372e18f, -6}), 30, 0.5011872f},
+        {"-2^63 band", "list", host::Floats({-9.223372e18f, -6}), 0, 0.5011872f},
+    };
+    for (const MessageCase &c : cases)
+        Check(c, false);
+}
+
+TEST_F(Messages, RejectedChangeNothing) {
+    std::vector<t_atom> symbol_among_31 = host::Floats(std::vector<float>(31, 6.0f));
+    symbol_among_31[17] = host::Symbol("loud");
+    const MessageCase cases[] = {
+        {"three numbers", "list", host::Floats({1, 2, 3}), -1, 0},
+        {"one number as a list", "list", host::Floats({1}), -1, 0},
+        {"empty list", "list", {}, -1, 0},
+        {"30 numbers", "list", host::Floats(std::vector<float>(30, 6.0f)), -1, 0},
+        {"32 numbers", "list", host::Floats(std::vector<float>(32, 6.0f)), -1, 0},
+        {"a number and a symbol", "list", {host::Float(3), host::Symbol("up")}, -1, 0},
+        {"a symbol and a number", "list", {host::Symbol("up"), host::Float(3)}, -1, 0},
+        {"31 atoms, one a symbol", "list", symbol_among_31, -1, 0},
+        {"another selector", "set", host::Floats({3, 6}), -1, 0},
+        {"selector case matters", "Reset", {}, -1, 0},
+        {"List", "List", host::Floats({3, 6}), -1, 0},
+        {"float selector", "float", host::Floats({3}), -1, 0},
+        {"bang", "bang", {}, -1, 0},
+    };
+    for (const MessageCase &c : cases)
+        Check(c, true);
+}
+
+} // namespace
