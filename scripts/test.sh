@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test through CTest: the unit tests, the
+# tests in the real Pd host, and the unit tests again under ASan and UBSan.
+# Ends non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build test demo
+jobs=$(nproc)
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLIT_SANITIZE=ON \
+    -DMARBLIT_OBJECTS_DIR="$PWD/build/sanitize/objects"
+cmake --build build/sanitize -j "$jobs"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
