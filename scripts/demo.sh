@@ -31,8 +31,8 @@ if [ $# -eq 32 ]; then
 fi
 
 scripts/deps.sh build
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target marblit_module >/dev/null
+cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=OFF >/dev/null
+cmake --build build/demo -j "$(nproc)" --target marblit_module >/dev/null
 mkdir -p out
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
