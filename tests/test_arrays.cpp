@@ -21,7 +21,8 @@ const float kCanary = -12345.0f;
 
 std::vector<uint32_t> Bits(const std::vector<float> &v) {
     std::vector<uint32_t> b(v.size());
-    std::memcpy(b.data(), v.data(), v.size() * sizeof(float));
+    if (!v.empty())
+        std::memcpy(b.data(), v.data(), v.size() * sizeof(float));
     return b;
 }
 
