@@ -24,7 +24,12 @@ double Flushed(double v) {
 
 marblit_kernel KernelFor(marblit_path path) {
     switch (path) {
-    case marblit_path::reference:
+#if MARBLIT_X86
+    case marblit_path::sse2:
+        return marblit_kernel_sse2;
+    case marblit_path::avx2:
+        return marblit_kernel_avx2;
+#endif
     default:
         return marblit_kernel_reference;
     }
@@ -37,11 +42,27 @@ void marblit_force_path(marblit_path path) {
 }
 
 bool marblit_path_supported(marblit_path path) {
-    return path == marblit_path::automatic || path == marblit_path::reference;
+    switch (path) {
+    case marblit_path::automatic:
+    case marblit_path::reference:
+        return true;
+#if MARBLIT_X86
+    case marblit_path::sse2:
+        return true;
+    case marblit_path::avx2:
+        return __builtin_cpu_supports("avx2");
+#endif
+    default:
+        return false;
+    }
 }
 
 marblit_path marblit_best_path() {
+#if MARBLIT_X86
+    return marblit_path_supported(marblit_path::avx2) ? marblit_path::avx2 : marblit_path::sse2;
+#else
     return marblit_path::reference;
+#endif
 }
 
 void marblit_design_bands(t_marblit *x) {
@@ -74,6 +95,18 @@ void marblit_design_bands(t_marblit *x) {
         x->b2[i] = b2;
         x->a1[i] = a1;
         x->a2[i] = a2;
+    }
+}
+
+void marblit_pack_lanes(t_marblit *x) {
+    marblit_lanes &lanes = x->lanes;
+    for (int i = 0; i < kLaneCount; ++i) {
+        const bool band = i < kBandCount;
+        lanes.b0[i] = band ? x->b0[i] : 0.0;
+        lanes.b1[i] = band ? x->b1[i] : 0.0;
+        lanes.b2[i] = band ? x->b2[i] : 0.0;
+        lanes.a1[i] = band ? x->a1[i] : 0.0;
+        lanes.a2[i] = band ? x->a2[i] : 0.0;
     }
 }
 
@@ -121,9 +154,9 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     void *grown = marblit_reallocate(x->block_buffer, sizeof(float) * size_t(n > 0 ? n : 1));
     if (grown) {
         x->block_buffer = static_cast<float *>(grown);
-        const marblit_path path =
-            forced_path == marblit_path::automatic ? marblit_best_path() : forced_path;
-        x->kernel = KernelFor(path);
+        const bool forced = forced_path != marblit_path::automatic;
+        x->kernel = KernelFor(forced && marblit_path_supported(forced_path) ? forced_path
+                                                                            : marblit_best_path());
     } else {
         marblit_release(x->block_buffer);
         x->block_buffer = nullptr;
@@ -132,6 +165,7 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     }
 
     marblit_design_bands(x);
+    marblit_pack_lanes(x);
     dsp_add(marblit_perform, 4, t_int(sp[0]->s_vec), t_int(sp[1]->s_vec), t_int(n), t_int(x));
 }
 

@@ -10,6 +10,12 @@
 
 #include "marblit.h"
 
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
+#define MARBLIT_X86 1
+#else
+#define MARBLIT_X86 0
+#endif
+
 // Which block routine the DSP start schedules.
 enum class marblit_path {
     automatic, // the widest one this processor runs
@@ -40,5 +46,12 @@ void marblit_flush_state(t_marblit *x);
 // The block routines. All of them give the same bits for the same record.
 void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n);
 void marblit_kernel_silent(t_marblit *x, const t_sample *in, t_sample *out, int n);
+#if MARBLIT_X86
+void marblit_kernel_sse2(t_marblit *x, const t_sample *in, t_sample *out, int n);
+void marblit_kernel_avx2(t_marblit *x, const t_sample *in, t_sample *out, int n);
+#endif
+
+// Copies the designed coefficients into the vector routines' padded lanes.
+void marblit_pack_lanes(t_marblit *x);
 
 #endif // MARBLIT_FILTER_BANK_H

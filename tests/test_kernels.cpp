@@ -1,0 +1,186 @@
+// Every vector block routine against the reference routine, bit for bit: the
+// outputs of every block and the filter state after it, over random input,
+// gains, block lengths and every standard sample rate, in place and not.
+#include "filter_bank.h"
+#include "host_double.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const float kStandardRates[] = {8000,  11025, 16000, 22050, 24000,  32000,
+                                44100, 48000, 88200, 96000, 176400, 192000};
+const int kBlockLengths[] = {1, 2, 3, 7, 8, 63, 64, 65, 1024};
+
+bool SameBits(const void *a, const void *b, size_t bytes) {
+    return !std::memcmp(a, b, bytes);
+}
+
+// Bit for bit, except that any NaN matches any NaN: which of two NaN operands
+// an operation passes on is left open by IEEE 754, and compilers may swap the
+// operands of a commutative operation, so a NaN's sign and payload are not
+// part of the result. Every other value, signed zeros included, must match.
+bool SameSamples(const std::vector<float> &a, const std::vector<float> &b) {
+    for (size_t j = 0; j < a.size(); ++j)
+        if (!(std::isnan(a[j]) && std::isnan(b[j])) && !SameBits(&a[j], &b[j], sizeof(float)))
+            return false;
+    return a.size() == b.size();
+}
+
+// Noise with the awkward values mixed in: signed zeros, subnormal and huge
+// samples, and now and then a NaN or an infinity.
+std::vector<float> AwkwardInput(size_t length, std::mt19937 &generator, bool non_finite) {
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 999);
+    std::vector<float> v(length);
+    for (float &s : v) {
+        const int p = pick(generator);
+        if (p < 5)
+            s = -0.0f;
+        else if (p < 8)
+            s = 1e-40f * uniform(generator); // subnormal
+        else if (p < 10)
+            s = 3e30f * uniform(generator);
+        else if (non_finite && p == 10)
+            s = std::numeric_limits<float>::quiet_NaN();
+        else if (non_finite && p == 11)
+            s = -std::numeric_limits<float>::infinity();
+        else
+            s = uniform(generator);
+    }
+    // Long stretches of silence let the state decay toward the flush limit.
+    for (size_t j = length / 2; j < length * 3 / 4; ++j)
+        v[j] = 0.0f;
+    return v;
+}
+
+std::vector<float> RandomLevels(std::mt19937 &generator) {
+    std::uniform_real_distribution<float> level(-40.0f, 24.0f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::vector<float> levels(31);
+    for (float &l : levels) {
+        const int p = pick(generator);
+        l = p == 0 ? -INFINITY : p == 1 ? 0.0f : level(generator);
+    }
+    return levels;
+}
+
+class Kernels : public ::testing::TestWithParam<marblit_path> {
+  protected:
+    void SetUp() override {
+        host::Load();
+        if (!marblit_path_supported(GetParam()))
+            GTEST_SKIP() << "this processor cannot run the path";
+    }
+    void TearDown() override { marblit_force_path(marblit_path::automatic); }
+
+    // Runs the same input through a reference instance and one on the path
+    // under test; every block's output and the state after it must match.
+    void Compare(float rate, int n, bool in_place, const std::vector<float> &input,
+                 const std::vector<float> &levels, const std::string &what) {
+        t_marblit *reference = host::Create(host::Floats(levels));
+        t_marblit *vector = host::Create(host::Floats(levels));
+        const size_t length = static_cast<size_t>(n);
+        std::vector<t_sample> in(length), expected(length), got(length);
+        marblit_force_path(marblit_path::reference);
+        host::Scheduled r = host::StartDsp(reference, rate, n, in.data(), expected.data());
+        marblit_force_path(GetParam());
+        t_sample *vector_in = in_place ? got.data() : in.data();
+        host::Scheduled v = host::StartDsp(vector, rate, n, vector_in, got.data());
+        for (size_t start = 0; start + size_t(n) <= input.size(); start += size_t(n)) {
+            std::copy(input.begin() + long(start), input.begin() + long(start) + n, in.begin());
+            if (in_place)
+                std::copy(in.begin(), in.end(), got.begin());
+            host::RunBlock(r);
+            host::RunBlock(v);
+            ASSERT_TRUE(SameSamples(expected, got)) << what << ": block at sample " << start;
+            for (double *t_marblit::*state :
+                 {&t_marblit::x1, &t_marblit::x2, &t_marblit::y1, &t_marblit::y2})
+                ASSERT_TRUE(SameBits(reference->*state, vector->*state, sizeof(double) * 31))
+                    << what << ": state after the block at sample " << start;
+        }
+        host::Destroy(reference);
+        host::Destroy(vector);
+    }
+};
+
+TEST_P(Kernels, BitIdenticalToTheReference) {
+    std::mt19937 generator(31);
+    for (float rate : kStandardRates) {
+        for (int n : kBlockLengths) {
+            const bool in_place = (n % 2) == 1;
+            const std::vector<float> input =
+                AwkwardInput(size_t(n) * (n < 64 ? 400 : 12), generator, n != 64);
+            const std::string what = "rate " + std::to_string(int(rate)) + ", block " +
+                                     std::to_string(n) + (in_place ? ", in place" : "");
+            Compare(rate, n, in_place, input, RandomLevels(generator), what);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST_P(Kernels, BitIdenticalWithEveryGainInPlaceAndNot) {
+    std::mt19937 generator(32);
+    const std::vector<float> input = AwkwardInput(4096, generator, false);
+    const std::vector<std::vector<float>> settings = {
+        std::vector<float>(31, 0.0f),      // flat
+        std::vector<float>(31, -INFINITY), // silent
+        std::vector<float>(31, 60.0f),     // very loud
+        RandomLevels(generator),
+    };
+    for (const std::vector<float> &levels : settings) {
+        Compare(48000, 64, false, input, levels, "48000 Hz");
+        Compare(48000, 64, true, input, levels, "48000 Hz in place");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A bank whose input history differs across bands cannot come from the
+// object itself; the vector routines then hand the block to the reference.
+TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
+    std::mt19937 generator(33);
+    const std::vector<float> input = AwkwardInput(64, generator, false);
+    t_marblit *reference = host::Create();
+    t_marblit *vector = host::Create();
+    for (t_marblit *x : {reference, vector})
+        for (int i = 0; i < 31; ++i)
+            x->x1[i] = 0.01 * i;
+    std::vector<t_sample> expected(input), got(input);
+    marblit_force_path(marblit_path::reference);
+    host::RunBlock(host::StartDsp(reference, 44100, 64, expected.data(), expected.data()));
+    marblit_force_path(GetParam());
+    host::RunBlock(host::StartDsp(vector, 44100, 64, got.data(), got.data()));
+    EXPECT_TRUE(SameSamples(expected, got));
+    host::Destroy(reference);
+    host::Destroy(vector);
+}
+
+std::string PathName(const ::testing::TestParamInfo<marblit_path> &info) {
+    return info.param == marblit_path::sse2   ? "sse2"
+           : info.param == marblit_path::avx2 ? "avx2"
+                                              : "reference";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Kernels, ::testing::Values(marblit_path::sse2, marblit_path::avx2),
+                         PathName);
+
+TEST(Dispatch, TheBestPathIsTheWidestThisProcessorRuns) {
+    EXPECT_TRUE(marblit_path_supported(marblit_best_path()));
+#if MARBLIT_X86
+    EXPECT_TRUE(marblit_path_supported(marblit_path::sse2));
+    EXPECT_EQ(marblit_best_path(),
+              __builtin_cpu_supports("avx2") ? marblit_path::avx2 : marblit_path::sse2);
+#endif
+}
+
+} // namespace
