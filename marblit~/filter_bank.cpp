@@ -35,6 +35,15 @@ marblit_kernel KernelFor(marblit_path path) {
     }
 }
 
+// The routine for a block length: the forced one if any, else the widest
+// this processor runs, except for blocks so short that the vector routines'
+// fixed cost per block outweighs what they save (measured: below 4 samples).
+marblit_path PathFor(int n) {
+    if (forced_path != marblit_path::automatic && marblit_path_supported(forced_path))
+        return forced_path;
+    return n < 4 ? marblit_path::reference : marblit_best_path();
+}
+
 } // namespace
 
 void marblit_force_path(marblit_path path) {
@@ -154,9 +163,7 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     void *grown = marblit_reallocate(x->block_buffer, sizeof(float) * size_t(n > 0 ? n : 1));
     if (grown) {
         x->block_buffer = static_cast<float *>(grown);
-        const bool forced = forced_path != marblit_path::automatic;
-        x->kernel = KernelFor(forced && marblit_path_supported(forced_path) ? forced_path
-                                                                            : marblit_best_path());
+        x->kernel = KernelFor(PathFor(n));
     } else {
         marblit_release(x->block_buffer);
         x->block_buffer = nullptr;

@@ -1,0 +1,112 @@
+// The block routines side by side: the reference (band by band over the
+// block), each vector path this processor runs, and the routine a DSP start
+// schedules, at several block lengths,
+// 48000 Hz, every band sounding. Prints Google Benchmark's own lines, then a
+// table of ns per band and sample and the speed-up over the reference.
+#include "filter_bank.h"
+#include "host_double.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const int kLengths[] = {1, 2, 4, 8, 16, 64, 256, 1024};
+
+struct PathName {
+    marblit_path path;
+    const char *name;
+};
+// "scheduled" is what a DSP start picks for the block length on this machine.
+const PathName kPaths[] = {{marblit_path::reference, "reference"},
+                           {marblit_path::sse2, "sse2"},
+                           {marblit_path::avx2, "avx2"},
+                           {marblit_path::automatic, "scheduled"}};
+
+void BlockRoutine(benchmark::State &state, marblit_path path) {
+    const int n = int(state.range(0));
+    host::Load();
+    std::vector<float> levels(31);
+    for (int i = 0; i < 31; ++i)
+        levels[size_t(i)] = float((i * 7) % 13) - 6.0f;
+    t_marblit *x = host::Create(host::Floats(levels));
+    std::vector<t_sample> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+    std::mt19937 generator(1);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    for (float &s : in)
+        s = uniform(generator);
+    marblit_force_path(path);
+    host::Scheduled s = host::StartDsp(x, 48000, n, in.data(), out.data());
+    std::vector<t_int> words = s.words;
+    for (auto _ : state) {
+        s.routine(words.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_band_sample"] =
+        benchmark::Counter(double(state.iterations()) * n * kBandCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    marblit_force_path(marblit_path::automatic);
+    host::Destroy(x);
+}
+
+// Keeps each run's ns per band-sample for the closing table.
+class TableReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::pair<std::string, int>, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const std::string name = run.benchmark_name();
+            const size_t slash = name.rfind('/');
+            const std::string path = name.substr(0, slash);
+            const int n = std::stoi(name.substr(slash + 1));
+            auto found = run.counters.find("ns_per_band_sample");
+            if (found != run.counters.end())
+                ns[{path, n}] = found->second.value * 1e9;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    for (const PathName &p : kPaths) {
+        if (!marblit_path_supported(p.path))
+            continue;
+        auto *b = benchmark::RegisterBenchmark(p.name, BlockRoutine, p.path);
+        for (int n : kLengths)
+            b->Arg(n);
+    }
+    benchmark::Initialize(&argc, argv);
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n| block length | reference ns/band-sample |");
+    for (const PathName &p : kPaths)
+        if (p.path != marblit_path::reference && marblit_path_supported(p.path))
+            std::printf(" %s ns/band-sample | %s speed-up |", p.name, p.name);
+    std::printf("\n|---|---|");
+    for (const PathName &p : kPaths)
+        if (p.path != marblit_path::reference && marblit_path_supported(p.path))
+            std::printf("---|---|");
+    std::printf("\n");
+    for (int n : kLengths) {
+        const double reference = reporter.ns[{"reference", n}];
+        std::printf("| %d | %.3f |", n, reference);
+        for (const PathName &p : kPaths) {
+            if (p.path == marblit_path::reference || !marblit_path_supported(p.path))
+                continue;
+            const double v = reporter.ns[{p.name, n}];
+            std::printf(" %.3f | %.2fx |", v, v > 0 ? reference / v : 0.0);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+// Writes the patch pair for the CPU comparison in the real host:
+//   marblit.pd  CHANNELS channels, each [marblit~ levels...]
+//   vanilla.pd  the same channels built from Pd's own objects: per channel 31
+//               [biquad~] with the coefficients marblit~ designs, each into a
+//               [*~ gain], summed at one inlet.
+// Both take one shared [noise~], send the sum to [dac~], and quit after
+// SECONDS of audio at RATE Hz.
+//   make_bench_patches DIR CHANNELS SECONDS RATE
+#include "filter_bank.h"
+#include "host_double.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<float> Levels() {
+    std::vector<float> levels(31);
+    for (int i = 0; i < 31; ++i)
+        levels[size_t(i)] = float((i * 7) % 13) - 6.0f;
+    return levels;
+}
+
+void Header(FILE *f, int channels, double seconds) {
+    std::fprintf(f, "#N canvas 0 50 900 700 12;\n");
+    std::fprintf(f, "#X obj 10 10 loadbang;\n");                      // 0
+    std::fprintf(f, "#X msg 10 40 \\; pd dsp 1;\n");                  // 1
+    std::fprintf(f, "#X obj 200 10 delay %.0f;\n", seconds * 1000.0); // 2
+    std::fprintf(f, "#X msg 200 40 \\; pd quit;\n");                  // 3
+    std::fprintf(f, "#X obj 10 80 noise~;\n");                        // 4
+    std::fprintf(f, "#X obj 10 600 dac~;\n");                         // 5
+    std::fprintf(f, "#X connect 0 0 1 0;\n#X connect 0 0 2 0;\n#X connect 2 0 3 0;\n");
+    (void)channels;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make_bench_patches DIR CHANNELS SECONDS RATE\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const int channels = std::atoi(argv[2]);
+    const double seconds = std::atof(argv[3]);
+    const float rate = float(std::atof(argv[4]));
+    const std::vector<float> levels = Levels();
+
+    // The coefficients and gains exactly as the object designs them.
+    host::Load();
+    t_marblit *x = host::Create(host::Floats(levels));
+    std::vector<t_sample> in(64), out(64);
+    host::StartDsp(x, rate, 64, in.data(), out.data());
+
+    FILE *m = std::fopen((dir + "/marblit.pd").c_str(), "w");
+    FILE *v = std::fopen((dir + "/vanilla.pd").c_str(), "w");
+    if (!m || !v) {
+        std::fprintf(stderr, "make_bench_patches: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    Header(m, channels, seconds);
+    Header(v, channels, seconds);
+    std::string arguments;
+    for (float l : levels)
+        arguments += " " + std::to_string(l);
+    int object = 6;
+    for (int c = 0; c < channels; ++c) {
+        std::fprintf(m, "#X obj 10 %d marblit~%s;\n#X connect 4 0 %d 0;\n#X connect %d 0 5 0;\n",
+                     100 + c * 30, arguments.c_str(), object, object);
+        ++object;
+    }
+    object = 6;
+    for (int c = 0; c < channels; ++c) {
+        for (int i = 0; i < kBandCount; ++i) {
+            // biquad~ runs w = x + fb1 w1 + fb2 w2, y = ff1 w + ff2 w1 + ff3 w2.
+            std::fprintf(v, "#X obj %d %d biquad~ %.9g %.9g %.9g %.9g %.9g;\n", 10 + i * 25,
+                         100 + c * 30, -x->a1[i], -x->a2[i], x->b0[i], x->b1[i], x->b2[i]);
+            std::fprintf(v, "#X obj %d %d *~ %.9g;\n", 10 + i * 25, 115 + c * 30,
+                         double(x->gains[i]));
+            std::fprintf(v, "#X connect 4 0 %d 0;\n#X connect %d 0 %d 0;\n#X connect %d 0 5 0;\n",
+                         object, object, object + 1, object + 1);
+            object += 2;
+        }
+    }
+    std::fclose(m);
+    std::fclose(v);
+    host::Destroy(x);
+    return 0;
+}
