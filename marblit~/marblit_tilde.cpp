@@ -107,5 +107,5 @@ extern "C" void marblit_tilde_setup(void) {
     class_addmethod(marblit_class, AsMethod<t_method>(marblit_dsp), gensym("dsp"), A_CANT, 0);
     class_addmethod(marblit_class, AsMethod<t_method>(marblit_messages), gensym("anything"),
                     A_GIMME, 0);
-    Announce("marblit~: 31 band 1/3 octave equalizer - v1.0");
+    Announce("marblit~: 31 band 1/3 octave equalizer - v" MARBLIT_VERSION);
 }
