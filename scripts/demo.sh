@@ -4,7 +4,10 @@
 #   scripts/demo.sh
 #       Builds the module and renders scripts/demo/demo.pd: a sine sweep and
 #       noise through a curve given as creation arguments and changed by
-#       messages. Writes out/demo.wav (equalized) and out/demo-dry.wav.
+#       messages. Writes out/demo.wav (equalized) and out/demo-dry.wav. Then
+#       measures the response curve: an impulse through the object for three
+#       settings (scripts/demo/response.pd), its spectrum by FFTW, drawn by
+#       gnuplot into out/response.png.
 #   scripts/demo.sh INPUT.wav L0 L1 ... L30
 #       Equalizes the first channel of INPUT.wav with the 31 band levels in dB
 #       (band 0 = 20 Hz ... band 30 = 20 kHz) and writes out/INPUT-eq.wav as
@@ -30,7 +33,11 @@ if [ $# -eq 32 ]; then
     done
 fi
 
-scripts/deps.sh build
+if [ $# -eq 0 ]; then
+    scripts/deps.sh build demo
+else
+    scripts/deps.sh build
+fi
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=OFF >/dev/null
 cmake --build build/demo -j "$(nproc)" --target marblit_module >/dev/null
 mkdir -p out
@@ -48,6 +55,14 @@ if [ $# -eq 0 ]; then
     mv "$work/demo.wav" "$work/demo-dry.wav" out/
     echo "Equalized: $root/out/demo.wav"
     echo "Dry:       $root/out/demo-dry.wav"
+
+    cmake --build build/demo -j "$(nproc)" --target marblit_response >/dev/null
+    cp scripts/demo/response.pd "$work/"
+    render response.pd 48000
+    build/demo/marblit_response "$work/response.wav" "$work"
+    gnuplot -e "dir='$work'" scripts/demo/response.gp
+    mv "$work/response.png" out/
+    echo "Response:  $root/out/response.png"
 else
     # The sample rate from the WAV header (the fmt chunk right after RIFF/WAVE).
     rate=$(od -An -tu4 -j24 -N4 "$input" | tr -d ' ')
