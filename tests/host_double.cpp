@@ -161,8 +161,11 @@ t_pd *pd_new(t_class *c) {
 
 void pd_free(t_pd *x) {
     t_class *c = *x;
+    // The only class this double hosts is marblit~: call its free method
+    // with its own type.
     if (c->freemethod)
-        reinterpret_cast<void (*)(t_pd *)>(c->freemethod)(x);
+        reinterpret_cast<void (*)(t_marblit *)>(reinterpret_cast<void (*)()>(c->freemethod))(
+            reinterpret_cast<t_marblit *>(x));
     std::free(x);
     --host::live_objects;
 }

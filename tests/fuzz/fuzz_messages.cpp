@@ -1,0 +1,201 @@
+// libFuzzer target: arbitrary creation argument lists and messages, through
+// the host double, under ASan and UBSan. The input is read as a sequence of
+// operations; after each one the instance must be exactly as the rules say:
+//  - creation: unity gains, or the 31 levels when given 31 numbers; one
+//    error line exactly when 31 atoms hold a non-number, none otherwise;
+//  - a message: if refused, exactly one "marblit~: invalid message" line and
+//    not one gain changed; if taken, no line and only the gains it names
+//    changed (to DbToA of the level).
+// Out-of-bounds access anywhere shows as an ASan report.
+#include "filter_bank.h"
+#include "host_double.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Input {
+    const uint8_t *data;
+    size_t size;
+    size_t at = 0;
+    bool Empty() const { return at >= size; }
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    uint32_t Word() {
+        uint32_t w = 0;
+        for (int i = 0; i < 4; ++i)
+            w = w << 8 | Byte();
+        return w;
+    }
+};
+
+const float kSpecial[] = {
+    NAN, -NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 9.223372e18f, -9.223372e18f,
+    9.2233715e18f, -9.2233715e18f, 1.8446744e19f, 2147483648.0f, -0.0f, 0.0f, 0.5f, -0.5f,
+    30.0f, 30.999998f, 31.0f, -1.0f, 3.9f, 2.99f, 1e-45f, -1e-45f, 3.4028235e38f, -3.4028235e38f,
+};
+const char *const kSymbols[] = {"list", "reset", "List", "RESET", "", "x", "dsp", "float",
+                                "bang", "set", "signal", "anything", "symbol", "marblit~"};
+
+float Number(Input &in) {
+    const uint8_t kind = in.Byte();
+    if (kind < 96)
+        return kSpecial[kind % (sizeof kSpecial / sizeof kSpecial[0])];
+    if (kind < 160)
+        return float(int(kind) - 128); // small whole numbers: bands and levels
+    const uint32_t bits = in.Word();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+const char *Text(Input &in) {
+    return kSymbols[in.Byte() % (sizeof kSymbols / sizeof kSymbols[0])];
+}
+
+std::vector<t_atom> Atoms(Input &in) {
+    const uint8_t shape = in.Byte();
+    // Mostly the counts that matter (0, 1, 2, 3, 30, 31, 32), sometimes up
+    // to a few hundred.
+    static const int kCounts[] = {0, 1, 2, 2, 2, 3, 30, 31, 31, 31, 32};
+    const int count = shape < 220 ? kCounts[shape % (sizeof kCounts / sizeof kCounts[0])]
+                                  : int(in.Byte()) + int(in.Byte() & 1) * 256;
+    const uint8_t symbol_rate = in.Byte(); // chance of a symbol among the atoms
+    std::vector<t_atom> atoms;
+    for (int i = 0; i < count; ++i) {
+        if (in.Byte() < (symbol_rate >> 3))
+            atoms.push_back(host::Symbol(Text(in)));
+        else
+            atoms.push_back(host::Float(Number(in)));
+    }
+    return atoms;
+}
+
+bool AllNumbers(const std::vector<t_atom> &atoms) {
+    for (const t_atom &a : atoms)
+        if (a.a_type != A_FLOAT)
+            return false;
+    return true;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+[[noreturn]] void Fail(const char *what) {
+    std::fprintf(stderr, "fuzz_messages: %s\n", what);
+    std::abort();
+}
+
+// The band a number picks: truncated to a whole 64-bit number and clamped to
+// 0..30; NaN is band 0.
+int ExpectedBand(float number) {
+    if (std::isnan(number))
+        return 0;
+    const double v = std::trunc(double(number));
+    return v <= 0.0 ? 0 : v >= 30.0 ? 30 : int(v);
+}
+
+void CheckGains(const t_marblit *x, const float *expected, const char *what) {
+    for (int i = 0; i < kBandCount; ++i)
+        if (!SameBits(x->gains[i], expected[i]))
+            Fail(what);
+}
+
+void Message(t_marblit *x, Input &in) {
+    const bool list = in.Byte() < 200;
+    const char *selector = list ? "list" : Text(in);
+    const std::vector<t_atom> atoms = Atoms(in);
+    float expected[kBandCount];
+    std::memcpy(expected, x->gains, sizeof expected);
+    bool accepted = false;
+    if (std::strcmp(selector, "list") == 0 && AllNumbers(atoms)) {
+        if (atoms.size() == 31) {
+            for (int i = 0; i < kBandCount; ++i)
+                expected[i] = DbToA(atoms[size_t(i)].a_w.w_float);
+            accepted = true;
+        } else if (atoms.size() == 2) {
+            expected[ExpectedBand(atoms[0].a_w.w_float)] = DbToA(atoms[1].a_w.w_float);
+            accepted = true;
+        }
+    } else if (std::strcmp(selector, "reset") == 0) {
+        for (float &g : expected)
+            g = 1.0f;
+        accepted = true;
+    }
+    host::Send(x, selector, atoms);
+    const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+    if (accepted && !lines.empty())
+        Fail("an accepted message posted a line");
+    if (!accepted && (lines.size() != 1 || lines[0].text != "marblit~: invalid message" ||
+                      !lines[0].error || lines[0].object != x))
+        Fail("a refused message did not post exactly one error line");
+    CheckGains(x, expected, accepted ? "an accepted message set the wrong gains"
+                                     : "a refused message changed a gain");
+}
+
+t_marblit *Create(Input &in) {
+    const std::vector<t_atom> atoms = Atoms(in);
+    t_marblit *x = host::Create(atoms);
+    if (!x)
+        Fail("creation refused without an allocation failure");
+    float expected[kBandCount];
+    const bool levels = atoms.size() == 31 && AllNumbers(atoms);
+    for (int i = 0; i < kBandCount; ++i)
+        expected[i] = levels ? DbToA(atoms[size_t(i)].a_w.w_float) : 1.0f;
+    const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+    const bool refused = atoms.size() == 31 && !levels;
+    if (refused != (lines.size() == 1) || lines.size() > 1)
+        Fail("creation posted the wrong lines");
+    if (refused && lines[0].text != "marblit~: invalid initialization arguments")
+        Fail("creation posted the wrong error");
+    CheckGains(x, expected, "creation set the wrong gains");
+    return x;
+}
+
+// A few blocks with the current gains: the record must stay usable.
+void Blocks(t_marblit *x, Input &in) {
+    static const float kRates[] = {44100, 48000, 32000, 22050, 40963, 8000, 192000};
+    static const int kLengths[] = {1, 3, 64, 65};
+    const float rate = kRates[in.Byte() % 7];
+    const int n = kLengths[in.Byte() % 4];
+    std::vector<t_sample> buffer(static_cast<size_t>(n));
+    for (t_sample &s : buffer)
+        s = Number(in);
+    marblit_force_path(marblit_path(in.Byte() % 4));
+    host::Scheduled s = host::StartDsp(x, rate, n, buffer.data(), buffer.data());
+    host::RunBlock(s);
+    host::RunBlock(s);
+    marblit_force_path(marblit_path::automatic);
+    for (const double *state : {x->x1, x->x2, x->y1, x->y2})
+        for (int i = 0; i < kBandCount; ++i)
+            if (!std::isfinite(state[i]))
+                Fail("the filter state holds a non-finite value after a block");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    host::Load();
+    Input in{data, size};
+    t_marblit *x = Create(in);
+    while (!in.Empty()) {
+        switch (in.Byte() % 8) {
+        case 0:
+            host::Destroy(x);
+            x = Create(in);
+            break;
+        case 1:
+            Blocks(x, in);
+            break;
+        default:
+            Message(x, in);
+            break;
+        }
+    }
+    host::Destroy(x);
+    return 0;
+}
