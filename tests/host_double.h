@@ -61,6 +61,12 @@ t_atom Float(t_float f);
 t_atom Symbol(const char *s);
 std::vector<t_atom> Floats(const std::vector<float> &values);
 
+// A sample as [tabwrite~] records it: Pd's recorder stores 0 for any value
+// whose exponent lies outside (-64, 64), NaN and infinities included.
+inline float Recorded(float v) {
+    return PD_BIGORSMALL(v) ? 0.0f : v;
+}
+
 // Console lines since the last call, then forgets them.
 std::vector<ConsoleLine> TakeConsole();
 

@@ -99,7 +99,7 @@ int main(int argc, char **argv) {
         ramp.push_back(-float(i));
 
     float last_marker = 0;
-    int mismatches = 0;
+    int mismatches = 0, nonfinite = 0;
     double energy = 0;
     for (size_t start = 0; start + n <= frames; start += n) {
         const float now = marker[start];
@@ -121,9 +121,13 @@ int main(int argc, char **argv) {
             for (int j = 0; j < n; ++j) {
                 const float got = wav.samples[size_t(k) + 1][start + size_t(j)];
                 energy += double(got) * got;
-                if (std::memcmp(&got, &out[k][size_t(j)], 4) != 0 && mismatches++ < 10)
+                if (!std::isfinite(got) && nonfinite++ == 0)
+                    std::fprintf(stderr, "object %d sample %zu is not finite\n", k,
+                                 start + size_t(j));
+                const float expected = host::Recorded(out[k][size_t(j)]);
+                if (std::memcmp(&got, &expected, 4) != 0 && mismatches++ < 10)
                     std::fprintf(stderr, "object %d sample %zu: host %.9g, expected %.9g\n", k,
-                                 start + size_t(j), double(got), double(out[k][size_t(j)]));
+                                 start + size_t(j), double(got), double(expected));
             }
         }
     }
@@ -131,6 +135,8 @@ int main(int argc, char **argv) {
         Fail("the patch sent both mid-run message groups");
     if (mismatches)
         Fail(std::to_string(mismatches) + " output samples differ from the expected bits");
+    if (nonfinite)
+        Fail(std::to_string(nonfinite) + " output samples are not finite");
     if (!(energy > 1.0))
         Fail("the outputs carry sound");
     for (t_marblit *x : objects)
