@@ -10,7 +10,7 @@ packages=(g++ make cmake pkg-config puredata-core puredata-dev)
 for group in "$@"; do
     case "$group" in
     build) ;;
-    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind zip unzip) ;;
+    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind) ;;
     demo) packages+=(libfftw3-dev gnuplot-nox) ;;
     bench) packages+=(libbenchmark-dev) ;;
     *)

@@ -5,7 +5,7 @@
 # a minute. Ends non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test demo
+scripts/deps.sh build test
 jobs=$(nproc)
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
