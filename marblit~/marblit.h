@@ -78,6 +78,8 @@ t_int *marblit_perform(t_int *w);
 
 // Control messages (messages.cpp).
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
+// Whether every atom is a number (creation arguments and messages alike).
+bool marblit_all_numbers(int argc, const t_atom *argv);
 
 // Heap seam: the module links the C library's allocator behind these; the
 // unit tests link one that can be told to fail.

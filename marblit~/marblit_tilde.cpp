@@ -30,13 +30,6 @@ bool AllocateArrays(t_marblit *x) {
     return complete;
 }
 
-bool AllNumbers(int argc, const t_atom *argv) {
-    for (int i = 0; i < argc; ++i)
-        if (argv[i].a_type != A_FLOAT)
-            return false;
-    return true;
-}
-
 // Pd keeps every method as a generic function pointer; the detour through
 // void (*)() marks the cast as meant.
 template <typename To, typename From> To AsMethod(From method) {
@@ -70,7 +63,7 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     }
 
     if (argc == kBandCount) {
-        if (!AllNumbers(argc, argv)) {
+        if (!marblit_all_numbers(argc, argv)) {
             pd_error(x, "marblit~: invalid initialization arguments");
         } else {
             for (int i = 0; i < kBandCount; ++i)

@@ -12,13 +12,6 @@ void Reject(t_marblit *x) {
     pd_error(x, "marblit~: invalid message");
 }
 
-bool AllNumbers(int argc, const t_atom *argv) {
-    for (int i = 0; i < argc; ++i)
-        if (argv[i].a_type != A_FLOAT)
-            return false;
-    return true;
-}
-
 // The band number truncated toward zero to a signed 64-bit whole number,
 // without an undefined conversion: NaN gives 0, values beyond the 64-bit
 // range give its ends.
@@ -35,15 +28,22 @@ int64_t WholeBand(t_float number) {
 
 } // namespace
 
+bool marblit_all_numbers(int argc, const t_atom *argv) {
+    for (int i = 0; i < argc; ++i)
+        if (argv[i].a_type != A_FLOAT)
+            return false;
+    return true;
+}
+
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
     if (StringMatch(s->s_name, "list")) {
         if (argc == kBandCount) {
-            if (!AllNumbers(argc, argv))
+            if (!marblit_all_numbers(argc, argv))
                 return Reject(x);
             for (int i = 0; i < kBandCount; ++i)
                 x->gains[i] = DbToA(argv[i].a_w.w_float);
         } else if (argc == 2) {
-            if (!AllNumbers(argc, argv))
+            if (!marblit_all_numbers(argc, argv))
                 return Reject(x);
             const float whole = static_cast<float>(WholeBand(argv[0].a_w.w_float));
             const int band = static_cast<int>(Clip(whole, 0.0f, float(kBandCount - 1)));

@@ -1,6 +1,7 @@
 // The filter bank through the host double: band design, the block routine's
 // properties, and the guards on bands and state.
 #include "filter_bank.h"
+#include "bits.h"
 #include "host_double.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,6 @@ namespace {
 
 const float kStandardRates[] = {8000,  11025, 16000, 22050, 24000,  32000,
                                 44100, 48000, 88200, 96000, 176400, 192000};
-
-uint64_t Bits(double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-uint32_t Bits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // Runs the input through x in blocks of n (the last one may be shorter, as
 // after a change of block length), starting DSP once per distinct length.

@@ -1,5 +1,6 @@
 // Level, range and text functions.
 #include "host_double.h"
+#include "bits.h"
 #include "marblit_utility.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,6 @@
 #include <string>
 
 namespace {
-
-const float kNan = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 
 TEST(Level, DbToAExactValues) {
     EXPECT_EQ(DbToA(0.0f), 1.0f); // exact: 0 * 0.05 is 0, 10^0 is 1

@@ -1,4 +1,5 @@
 // Non-finite repair, rounding and interpolation.
+#include "bits.h"
 #include "marblit_utility.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,7 @@
 
 namespace {
 
-const float kNan = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 const float kMax = 3.4028235e38f;
-
-uint32_t Bits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 TEST(Repair, FixNanAndInf) {
     EXPECT_EQ(Bits(FixNan(kNan)), Bits(0.0f));

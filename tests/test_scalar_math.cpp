@@ -1,4 +1,5 @@
 // Scalar math, angle conversion and special functions.
+#include "bits.h"
 #include "marblit_utility.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,7 @@
 
 namespace {
 
-const float kNan = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 const float kPiF = 3.1415927f;
-
-uint32_t Bits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 TEST(ScalarMath, LibraryWrappers) {
     EXPECT_EQ(Bits(Absolute(-0.0f)), Bits(0.0f));
