@@ -52,12 +52,13 @@ void marblit_force_path(marblit_path path) {
 
 bool marblit_path_supported(marblit_path path) {
     switch (path) {
+#if MARBLIT_X86
+    case marblit_path::sse2: // every x86-64 has SSE2
+#endif
     case marblit_path::automatic:
     case marblit_path::reference:
         return true;
 #if MARBLIT_X86
-    case marblit_path::sse2:
-        return true;
     case marblit_path::avx2:
         return __builtin_cpu_supports("avx2");
 #endif
