@@ -19,6 +19,7 @@ ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 # The fuzz target (clang, libFuzzer, ASan, UBSan) for a bounded time.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLIT_FUZZ=ON \
+    -DMARBLIT_FUZZ_SECONDS=60 \
     -DMARBLIT_OBJECTS_DIR="$PWD/build/fuzz/objects"
 cmake --build build/fuzz -j "$jobs" --target fuzz_messages
 ctest --test-dir build/fuzz --output-on-failure
