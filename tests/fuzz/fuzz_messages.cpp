@@ -54,8 +54,20 @@ float Number(Input &in) {
     return f;
 }
 
+// A selector or symbol: mostly the words that mean something here (and
+// their near misses), sometimes any bytes at all.
 const char *Text(Input &in) {
-    return kSymbols[in.Byte() % (sizeof kSymbols / sizeof kSymbols[0])];
+    const uint8_t pick = in.Byte();
+    if (pick < 224)
+        return kSymbols[pick % (sizeof kSymbols / sizeof kSymbols[0])];
+    static std::string bytes;
+    bytes.clear();
+    for (int length = in.Byte() % 12; length > 0; --length) {
+        const char c = char(in.Byte());
+        if (c != 0)
+            bytes += c;
+    }
+    return gensym(bytes.c_str())->s_name;
 }
 
 std::vector<t_atom> Atoms(Input &in) {
