@@ -41,7 +41,7 @@ void BlockRoutine(benchmark::State &state, marblit_path path) {
     std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
     for (float &s : in)
         s = uniform(generator);
-    marblit_force_path(path);
+    host::ForcePath(path);
     host::Scheduled s = host::StartDsp(x, 48000, n, in.data(), out.data());
     std::vector<t_int> words = s.words;
     for (auto _ : state) {
@@ -52,7 +52,7 @@ void BlockRoutine(benchmark::State &state, marblit_path path) {
     state.counters["ns_per_band_sample"] =
         benchmark::Counter(double(state.iterations()) * n * kBandCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    marblit_force_path(marblit_path::automatic);
+    host::ForcePath(marblit_path::automatic);
     host::Destroy(x);
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-marblit_path forced_path = marblit_path::automatic;
-
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264; // ln 2 / 2
 
@@ -22,8 +20,17 @@ double Flushed(double v) {
     return (magnitude >= 1e-150 && magnitude <= 1.7976931348623157e308) ? v : 0.0;
 }
 
-marblit_kernel KernelFor(marblit_path path) {
-    switch (path) {
+// The routine for a block length: the widest this processor runs, except
+// for blocks so short that the vector routines' fixed cost per block
+// outweighs what they save (measured: below 4 samples).
+marblit_path PathFor(int n) {
+    return n < 4 ? marblit_path::reference : marblit_best_path();
+}
+
+} // namespace
+
+marblit_kernel marblit_kernel_for(marblit_path path) {
+    switch (path == marblit_path::automatic ? marblit_best_path() : path) {
 #if MARBLIT_X86
     case marblit_path::sse2:
         return marblit_kernel_sse2;
@@ -33,21 +40,6 @@ marblit_kernel KernelFor(marblit_path path) {
     default:
         return marblit_kernel_reference;
     }
-}
-
-// The routine for a block length: the forced one if any, else the widest
-// this processor runs, except for blocks so short that the vector routines'
-// fixed cost per block outweighs what they save (measured: below 4 samples).
-marblit_path PathFor(int n) {
-    if (forced_path != marblit_path::automatic && marblit_path_supported(forced_path))
-        return forced_path;
-    return n < 4 ? marblit_path::reference : marblit_best_path();
-}
-
-} // namespace
-
-void marblit_force_path(marblit_path path) {
-    forced_path = path;
 }
 
 bool marblit_path_supported(marblit_path path) {
@@ -164,7 +156,7 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     void *grown = marblit_reallocate(x->block_buffer, sizeof(float) * size_t(n > 0 ? n : 1));
     if (grown) {
         x->block_buffer = static_cast<float *>(grown);
-        x->kernel = KernelFor(PathFor(n));
+        x->kernel = marblit_kernel_for(PathFor(n));
     } else {
         marblit_release(x->block_buffer);
         x->block_buffer = nullptr;

@@ -24,9 +24,9 @@ enum class marblit_path {
     avx2,      // four bands per vector lane group
 };
 
-// Forces the routine chosen at the next DSP starts (tests and benchmarks);
-// automatic restores the normal choice.
-void marblit_force_path(marblit_path path);
+// The block routine of a path (automatic: the one a DSP start picks for a
+// long block on this processor).
+marblit_kernel marblit_kernel_for(marblit_path path);
 // The routine `automatic` stands for on this processor.
 marblit_path marblit_best_path();
 // Whether this processor can run the path.

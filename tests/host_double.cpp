@@ -25,7 +25,12 @@ SymbolStore &Symbols() {
     return store;
 }
 int outlet_token;
+marblit_path forced_path = marblit_path::automatic;
 } // namespace
+
+void ForcePath(marblit_path path) {
+    forced_path = path;
+}
 
 void Load() {
     if (classes.empty())
@@ -54,6 +59,10 @@ Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sampl
     t_signal *signals[2] = {&input, &output};
     scheduled.clear();
     marblit_dsp(x, signals);
+    // The object keeps silence when it could not size its buffer.
+    if (forced_path != marblit_path::automatic && marblit_path_supported(forced_path) &&
+        x->kernel != marblit_kernel_silent)
+        x->kernel = marblit_kernel_for(forced_path);
     if (scheduled.size() != 1)
         throw std::runtime_error("the DSP start must schedule exactly one routine");
     return scheduled.back();

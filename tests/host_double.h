@@ -4,6 +4,7 @@
 #ifndef MARBLIT_TESTS_HOST_DOUBLE_H
 #define MARBLIT_TESTS_HOST_DOUBLE_H
 
+#include "filter_bank.h"
 #include "marblit.h"
 
 #include <string>
@@ -49,6 +50,9 @@ void Load();
 t_marblit *Create(const std::vector<t_atom> &args = {});
 // Deletes it as Pd would (pd_free).
 void Destroy(t_marblit *x);
+// Makes the following DSP starts use the block routine of a path instead of
+// the one the object picks (automatic: the object's own choice again).
+void ForcePath(marblit_path path);
 // Runs the DSP start at a sample rate and block length on the two vectors,
 // returns the routine it scheduled.
 Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sample *out);

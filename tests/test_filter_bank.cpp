@@ -48,12 +48,12 @@ class FilterBank : public ::testing::Test {
   protected:
     void SetUp() override {
         host::Load();
-        marblit_force_path(marblit_path::reference);
+        host::ForcePath(marblit_path::reference);
     }
     void TearDown() override {
         for (t_marblit *x : made)
             host::Destroy(x);
-        marblit_force_path(marblit_path::automatic);
+        host::ForcePath(marblit_path::automatic);
         EXPECT_TRUE(host::TakeConsole().empty());
     }
     t_marblit *Make(const std::vector<t_atom> &args = {}) {

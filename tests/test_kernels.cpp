@@ -80,7 +80,7 @@ class Kernels : public ::testing::TestWithParam<marblit_path> {
         if (!marblit_path_supported(GetParam()))
             GTEST_SKIP() << "this processor cannot run the path";
     }
-    void TearDown() override { marblit_force_path(marblit_path::automatic); }
+    void TearDown() override { host::ForcePath(marblit_path::automatic); }
 
     // Runs the same input through a reference instance and one on the path
     // under test; every block's output and the state after it must match.
@@ -90,9 +90,9 @@ class Kernels : public ::testing::TestWithParam<marblit_path> {
         t_marblit *vector = host::Create(host::Floats(levels));
         const size_t length = static_cast<size_t>(n);
         std::vector<t_sample> in(length), expected(length), got(length);
-        marblit_force_path(marblit_path::reference);
+        host::ForcePath(marblit_path::reference);
         host::Scheduled r = host::StartDsp(reference, rate, n, in.data(), expected.data());
-        marblit_force_path(GetParam());
+        host::ForcePath(GetParam());
         t_sample *vector_in = in_place ? got.data() : in.data();
         host::Scheduled v = host::StartDsp(vector, rate, n, vector_in, got.data());
         for (size_t start = 0; start + size_t(n) <= input.size(); start += size_t(n)) {
@@ -156,9 +156,9 @@ TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
         for (int i = 0; i < 31; ++i)
             x->x1[i] = 0.01 * i;
     std::vector<t_sample> expected(input), got(input);
-    marblit_force_path(marblit_path::reference);
+    host::ForcePath(marblit_path::reference);
     host::RunBlock(host::StartDsp(reference, 44100, 64, expected.data(), expected.data()));
-    marblit_force_path(GetParam());
+    host::ForcePath(GetParam());
     host::RunBlock(host::StartDsp(vector, 44100, 64, got.data(), got.data()));
     EXPECT_TRUE(SameSamples(expected, got));
     host::Destroy(reference);

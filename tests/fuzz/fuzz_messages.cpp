@@ -35,12 +35,15 @@ struct Input {
 };
 
 const float kSpecial[] = {
-    NAN, -NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 9.223372e18f, -9.223372e18f,
-    9.2233715e18f, -9.2233715e18f, 1.8446744e19f, 2147483648.0f, -0.0f, 0.0f, 0.5f, -0.5f,
-    30.0f, 30.999998f, 31.0f, -1.0f, 3.9f, 2.99f, 1e-45f, -1e-45f, 3.4028235e38f, -3.4028235e38f,
+    NAN,           -NAN,           INFINITY,      -INFINITY,      1e30f,         -1e30f,
+    9.223372e18f,  -9.223372e18f,  9.2233715e18f, -9.2233715e18f, 1.8446744e19f, 2147483648.0f,
+    -0.0f,         0.0f,           0.5f,          -0.5f,          30.0f,         30.999998f,
+    31.0f,         -1.0f,          3.9f,          2.99f,          1e-45f,        -1e-45f,
+    3.4028235e38f, -3.4028235e38f,
 };
-const char *const kSymbols[] = {"list", "reset", "List", "RESET", "", "x", "dsp", "float",
-                                "bang", "set", "signal", "anything", "symbol", "marblit~"};
+const char *const kSymbols[] = {"list",   "reset",    "List",   "RESET",   "",
+                                "x",      "dsp",      "float",  "bang",    "set",
+                                "signal", "anything", "symbol", "marblit~"};
 
 float Number(Input &in) {
     const uint8_t kind = in.Byte();
@@ -95,7 +98,9 @@ bool AllNumbers(const std::vector<t_atom> &atoms) {
     return true;
 }
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 [[noreturn]] void Fail(const char *what) {
     std::fprintf(stderr, "fuzz_messages: %s\n", what);
@@ -145,8 +150,9 @@ void Message(t_marblit *x, Input &in) {
     if (!accepted && (lines.size() != 1 || lines[0].text != "marblit~: invalid message" ||
                       !lines[0].error || lines[0].object != x))
         Fail("a refused message did not post exactly one error line");
-    CheckGains(x, expected, accepted ? "an accepted message set the wrong gains"
-                                     : "a refused message changed a gain");
+    CheckGains(x, expected,
+               accepted ? "an accepted message set the wrong gains"
+                        : "a refused message changed a gain");
 }
 
 t_marblit *Create(Input &in) {
@@ -177,11 +183,11 @@ void Blocks(t_marblit *x, Input &in) {
     std::vector<t_sample> buffer(static_cast<size_t>(n));
     for (t_sample &s : buffer)
         s = Number(in);
-    marblit_force_path(marblit_path(in.Byte() % 4));
+    host::ForcePath(marblit_path(in.Byte() % 4));
     host::Scheduled s = host::StartDsp(x, rate, n, buffer.data(), buffer.data());
     host::RunBlock(s);
     host::RunBlock(s);
-    marblit_force_path(marblit_path::automatic);
+    host::ForcePath(marblit_path::automatic);
     for (const double *state : {x->x1, x->x2, x->y1, x->y2})
         for (int i = 0; i < kBandCount; ++i)
             if (!std::isfinite(state[i]))
