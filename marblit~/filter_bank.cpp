@@ -101,7 +101,7 @@ void marblit_design_bands(t_marblit *x) {
 }
 
 void marblit_pack_lanes(t_marblit *x) {
-    marblit_lanes &lanes = x->lanes;
+    marblit_lanes &lanes = marblit_lanes_of(x);
     for (int i = 0; i < kLaneCount; ++i) {
         const bool band = i < kBandCount;
         lanes.b0[i] = band ? x->b0[i] : 0.0;

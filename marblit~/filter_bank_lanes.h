@@ -51,11 +51,12 @@ template <class L> struct LaneKernel {
             marblit_kernel_reference(x, in, out, n);
             return;
         }
-        marblit_lanes &lanes = x->lanes;
+        marblit_lanes &lanes = marblit_lanes_of(x);
         double *chunk = lanes.chunk;
 
         // The state of every lane; lane 31 is the silent padding band.
-        double y1s[kLaneCount], y2s[kLaneCount];
+        alignas(64) double y1s[kLaneCount];
+        alignas(64) double y2s[kLaneCount];
         y1s[kLaneCount - 1] = y2s[kLaneCount - 1] = 0.0;
         for (int i = 0; i < kBandCount; ++i) {
             y1s[i] = x->y1[i];

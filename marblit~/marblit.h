@@ -9,6 +9,7 @@
 #include "marblit_utility.h"
 
 #include <cstddef>
+#include <cstdint>
 
 constexpr int kBandCount = 31;
 
@@ -58,8 +59,17 @@ struct t_marblit {
 
     // Chosen at DSP start: the routine that runs every block.
     marblit_kernel kernel;
-    marblit_lanes lanes;
+    // Room for marblit_lanes on a 64-byte boundary (Pd's allocator promises
+    // less): vector loads and stores that straddle cache lines are slow.
+    unsigned char lanes_storage[sizeof(marblit_lanes) + 64];
 };
+
+// The record's marblit_lanes, on its 64-byte boundary. Static: each file
+// keeps its own copy, so none compiled for AVX2 is shared with the others.
+static inline marblit_lanes &marblit_lanes_of(t_marblit *x) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(x->lanes_storage);
+    return *reinterpret_cast<marblit_lanes *>((at + 63) & ~std::uintptr_t(63));
+}
 
 extern "C" {
 // The module entry: the only symbol the host looks up.

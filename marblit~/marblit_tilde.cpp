@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 t_class *marblit_class = nullptr;
 
@@ -43,6 +44,7 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     outlet_new(&x->header, gensym("signal"));
     x->bandwidth = 1.0f / 3.0f;
     x->block_buffer = nullptr;
+    new (&marblit_lanes_of(x)) marblit_lanes{}; // the vector routines' aligned scratch
 
     if (!AllocateArrays(x)) {
         pd_error(nullptr, "marblit~: out of memory");
