@@ -18,7 +18,7 @@ constexpr int kBandCount = 31;
 constexpr int kLaneCount = 32;
 
 // Samples the vector routines filter before they form the band sum.
-constexpr int kChunkLength = 16;
+constexpr int kChunkLength = 32;
 
 struct t_marblit;
 
