@@ -23,7 +23,7 @@ std::vector<float> Levels() {
     return levels;
 }
 
-void Header(FILE *f, int channels, double seconds) {
+void Header(FILE *f, double seconds) {
     std::fprintf(f, "#N canvas 0 50 900 700 12;\n");
     std::fprintf(f, "#X obj 10 10 loadbang;\n");                      // 0
     std::fprintf(f, "#X msg 10 40 \\; pd dsp 1;\n");                  // 1
@@ -32,7 +32,6 @@ void Header(FILE *f, int channels, double seconds) {
     std::fprintf(f, "#X obj 10 80 noise~;\n");                        // 4
     std::fprintf(f, "#X obj 10 600 dac~;\n");                         // 5
     std::fprintf(f, "#X connect 0 0 1 0;\n#X connect 0 0 2 0;\n#X connect 2 0 3 0;\n");
-    (void)channels;
 }
 
 } // namespace
@@ -60,8 +59,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "make_bench_patches: cannot write into %s\n", dir.c_str());
         return 1;
     }
-    Header(m, channels, seconds);
-    Header(v, channels, seconds);
+    Header(m, seconds);
+    Header(v, seconds);
     std::string arguments;
     for (float l : levels)
         arguments += " " + std::to_string(l);

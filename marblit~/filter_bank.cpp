@@ -27,6 +27,19 @@ marblit_path PathFor(int n) {
     return n < 4 ? marblit_path::reference : marblit_best_path();
 }
 
+// Copies the designed coefficients into the vector routines' padded lanes
+// (the padding lane stays silent).
+void PackLanes(t_marblit *x) {
+    marblit_lanes &lanes = marblit_lanes_of(x);
+    for (int i = 0; i < kLaneCount; ++i) {
+        const bool band = i < kBandCount;
+        lanes.b0[i] = band ? x->b0[i] : 0.0;
+        lanes.b2[i] = band ? x->b2[i] : 0.0;
+        lanes.a1[i] = band ? x->a1[i] : 0.0;
+        lanes.a2[i] = band ? x->a2[i] : 0.0;
+    }
+}
+
 } // namespace
 
 marblit_kernel marblit_kernel_for(marblit_path path) {
@@ -100,18 +113,6 @@ void marblit_design_bands(t_marblit *x) {
     }
 }
 
-void marblit_pack_lanes(t_marblit *x) {
-    marblit_lanes &lanes = marblit_lanes_of(x);
-    for (int i = 0; i < kLaneCount; ++i) {
-        const bool band = i < kBandCount;
-        lanes.b0[i] = band ? x->b0[i] : 0.0;
-        lanes.b1[i] = band ? x->b1[i] : 0.0;
-        lanes.b2[i] = band ? x->b2[i] : 0.0;
-        lanes.a1[i] = band ? x->a1[i] : 0.0;
-        lanes.a2[i] = band ? x->a2[i] : 0.0;
-    }
-}
-
 void marblit_flush_state(t_marblit *x) {
     for (double *state : {x->x1, x->x2, x->y1, x->y2})
         for (int i = 0; i < kBandCount; ++i)
@@ -165,7 +166,7 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     }
 
     marblit_design_bands(x);
-    marblit_pack_lanes(x);
+    PackLanes(x);
     dsp_add(marblit_perform, 4, t_int(sp[0]->s_vec), t_int(sp[1]->s_vec), t_int(n), t_int(x));
 }
 

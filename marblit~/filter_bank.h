@@ -51,7 +51,4 @@ void marblit_kernel_sse2(t_marblit *x, const t_sample *in, t_sample *out, int n)
 void marblit_kernel_avx2(t_marblit *x, const t_sample *in, t_sample *out, int n);
 #endif
 
-// Copies the designed coefficients into the vector routines' padded lanes.
-void marblit_pack_lanes(t_marblit *x);
-
 #endif // MARBLIT_FILTER_BANK_H

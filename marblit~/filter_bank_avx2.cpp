@@ -11,12 +11,6 @@ struct Avx2 {
     using Doubles = __m256d;
     static constexpr int kWidth = 4;
 
-    static bool SameBits(double a, double b) {
-        long long p, q;
-        __builtin_memcpy(&p, &a, sizeof p);
-        __builtin_memcpy(&q, &b, sizeof q);
-        return p == q;
-    }
     static __m256d Load(const double *p) { return _mm256_loadu_pd(p); }
     static void Store(double *p, __m256d v) { _mm256_storeu_pd(p, v); }
     static __m256d Broadcast(double v) { return _mm256_set1_pd(v); }

@@ -39,9 +39,10 @@ template <class L> struct LaneKernel {
     static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
     static_assert(kChunkLength % W == 0, "whole tiles per chunk");
 
+    // Bit for bit, so that -0 and +0 differ.
     static bool SameInEveryBand(const double *v) {
         for (int i = 1; i < kBandCount; ++i)
-            if (!L::SameBits(v[i], v[0]))
+            if (__builtin_memcmp(&v[i], &v[0], sizeof(double)) != 0)
                 return false;
         return true;
     }

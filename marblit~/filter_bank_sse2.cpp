@@ -2,9 +2,6 @@
 // every x86-64 processor.
 #include <emmintrin.h>
 
-#include <cstdint>
-#include <cstring>
-
 #include "filter_bank_lanes.h"
 
 namespace {
@@ -13,12 +10,6 @@ struct Sse2 {
     using Doubles = __m128d;
     static constexpr int kWidth = 2;
 
-    static bool SameBits(double a, double b) {
-        uint64_t p, q;
-        std::memcpy(&p, &a, sizeof p);
-        std::memcpy(&q, &b, sizeof q);
-        return p == q;
-    }
     static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
     static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }
     static __m128d Broadcast(double v) { return _mm_set1_pd(v); }

@@ -31,7 +31,6 @@ using marblit_kernel = void (*)(t_marblit *x, const t_sample *in, t_sample *out,
 // DSP start; lives in the record so the block routine allocates nothing.
 struct marblit_lanes {
     double b0[kLaneCount];
-    double b1[kLaneCount];
     double b2[kLaneCount];
     double a1[kLaneCount];
     double a2[kLaneCount];

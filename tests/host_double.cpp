@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <stdexcept>
 
 namespace host {
@@ -16,12 +15,9 @@ std::vector<t_class *> classes;
 int live_objects = 0;
 
 namespace {
-struct SymbolStore {
-    std::map<std::string, std::unique_ptr<t_symbol>> symbols;
-    std::map<std::string, std::unique_ptr<std::string>> names;
-};
-SymbolStore &Symbols() {
-    static SymbolStore store;
+// Map nodes never move, so each symbol's name can be its own key.
+std::map<std::string, t_symbol> &Symbols() {
+    static std::map<std::string, t_symbol> store;
     return store;
 }
 int outlet_token;
@@ -114,19 +110,11 @@ std::vector<ConsoleLine> TakeConsole() {
 extern "C" {
 
 t_symbol *gensym(const char *s) {
-    auto &store = host::Symbols();
-    auto found = store.symbols.find(s);
-    if (found != store.symbols.end())
-        return found->second.get();
-    auto name = std::make_unique<std::string>(s);
-    auto symbol = std::make_unique<t_symbol>();
-    symbol->s_name = name->c_str();
-    symbol->s_thing = nullptr;
-    symbol->s_next = nullptr;
-    t_symbol *result = symbol.get();
-    store.names[s] = std::move(name);
-    store.symbols[s] = std::move(symbol);
-    return result;
+    auto inserted = host::Symbols().emplace(s, t_symbol{});
+    t_symbol &symbol = inserted.first->second;
+    if (inserted.second)
+        symbol.s_name = inserted.first->first.c_str();
+    return &symbol;
 }
 
 t_class *class_new(t_symbol *name, t_newmethod newmethod, t_method freemethod, size_t size,

@@ -18,9 +18,6 @@
 
 namespace {
 
-const float kStandardRates[] = {8000,  11025, 16000, 22050, 24000,  32000,
-                                44100, 48000, 88200, 96000, 176400, 192000};
-
 // Runs the input through x in blocks of n (the last one may be shorter, as
 // after a change of block length), starting DSP once per distinct length.
 std::vector<float> Render(t_marblit *x, float sample_rate, int n, const std::vector<float> &input) {

@@ -30,10 +30,6 @@ int Count(const std::vector<std::string> &lines, const std::string &text) {
     return n;
 }
 
-std::vector<t_atom> Levels(const std::vector<float> &levels) {
-    return host::Floats(levels);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -73,7 +69,7 @@ int main(int argc, char **argv) {
     host::ForcePath(marblit_path::reference);
     const std::vector<float> curve = {6, 6, 6, 3,  0,  -3, -6,  -9,  -12, -12, -9, -6, -3, 0, 3,  6,
                                       6, 3, 0, -3, -6, -9, -12, -12, -9,  -6,  -3, 0,  3,  6, -24};
-    t_marblit *a = host::Create(Levels(curve));
+    t_marblit *a = host::Create(host::Floats(curve));
     t_marblit *b = host::Create();
     t_marblit *c = host::Create(host::Floats({1, 2, 3}));
     std::vector<t_atom> thirty_and_symbol = host::Floats(std::vector<float>(30, 0));
@@ -108,7 +104,7 @@ int main(int argc, char **argv) {
                 Fail("the marker changes only at block boundaries");
         if (now != last_marker) {
             if (now == 1) {
-                host::Send(b, "list", Levels(ramp));
+                host::Send(b, "list", host::Floats(ramp));
                 host::Send(b, "list", host::Floats({10, -60}));
             } else if (now == 2) {
                 host::Send(b, "reset", host::Floats({4, 5}));
