@@ -14,12 +14,6 @@ bool Finite(double v) {
     return std::fabs(v) <= 1.7976931348623157e308;
 }
 
-// Keeps v when 1e-150 <= |v| <= DBL_MAX; NaN fails both tests.
-double Flushed(double v) {
-    const double magnitude = std::fabs(v);
-    return (magnitude >= 1e-150 && magnitude <= 1.7976931348623157e308) ? v : 0.0;
-}
-
 // The routine for a block length: the widest this processor runs, except
 // for blocks so short that the vector routines' fixed cost per block
 // outweighs what they save (measured: below 4 samples).
@@ -116,7 +110,7 @@ void marblit_design_bands(t_marblit *x) {
 void marblit_flush_state(t_marblit *x) {
     for (double *state : {x->x1, x->x2, x->y1, x->y2})
         for (int i = 0; i < kBandCount; ++i)
-            state[i] = Flushed(state[i]);
+            state[i] = marblit_flushed(state[i]);
 }
 
 void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n) {

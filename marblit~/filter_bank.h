@@ -42,6 +42,12 @@ void marblit_design_bands(t_marblit *x);
 // or infinite input from poisoning the filters for good, and keeps decaying
 // state out of the slow subnormal range. Ordinary input loses no output bit.
 void marblit_flush_state(t_marblit *x);
+// The flush of one value: v when 1e-150 <= |v| <= DBL_MAX, else +0 (NaN fails
+// both tests). Static: each file, whatever its instruction set, has its own.
+static inline double marblit_flushed(double v) {
+    const double magnitude = __builtin_fabs(v);
+    return (magnitude >= 1e-150 && magnitude <= 1.7976931348623157e308) ? v : 0.0;
+}
 
 // The block routines. All of them give the same bits for the same record.
 void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n);

@@ -4,7 +4,8 @@
 // everything here has internal linkage, so code built for one instruction set
 // is never shared with another through the linker.
 //
-// Same arithmetic as the reference routine, in another order of work:
+// Same arithmetic as the reference routine, in another order of work, one
+// chunk of up to kChunkLength samples at a time:
 //  1. Filter: one band per vector lane (W bands per vector, kLaneCount / W
 //     vectors), four vectors per pass over the chunk with samples outer, so
 //     four recursions run side by side with their state in registers. Each
@@ -12,12 +13,17 @@
 //       y = ((b1 x1 + b0 x) + b2 x2) - a1 y1 - a2 y2
 //     with every product and sum rounded on its own (no fused multiply-add:
 //     the build forbids contraction and only plain multiplies and adds are
-//     used). The outputs of a chunk of samples go to the record's scratch.
+//     used). The outputs go to the record's scratch as band pairs:
+//     scratch[pair][sample][2], pair p holding bands 2p and 2p + 1.
 //  2. Sum: for each sample, sum = float(sum + gain_i * y_i) for i = 0..30 in
-//     band order, as the reference does; here W samples share a vector, so
-//     the scratch is read in W-by-W tiles and transposed to band-major.
+//     band order, as the reference does, with W samples side by side in a
+//     vector. Two loads of a pair's rows and one in-lane unpack give both
+//     bands of the pair at W samples; on AVX2 those samples come in the order
+//     0, 2, 1, 3, which the store to the output undoes.
 //  3. The chunk's sums go to the output, after its input has been read, so
 //     in and out may be the same memory.
+//  4. At the block end the state gets the same flush as the reference's
+//     (marblit_flush_state), done here on the vectors.
 // The result is bit-identical to marblit_kernel_reference.
 //
 // The input history x1, x2 is the same in every band (all bands see the same
@@ -26,26 +32,38 @@
 // reference routine instead.
 #include "filter_bank.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
+
+// Whether the kBandCount values are the same bit for bit (-0 and +0 differ).
+bool SameInEveryBand(const double *v) {
+    std::uint64_t first;
+    std::memcpy(&first, v, sizeof first);
+    std::uint64_t differ = 0;
+    for (int i = 1; i < kBandCount; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, v + i, sizeof bits);
+        differ |= bits ^ first;
+    }
+    return differ == 0;
+}
 
 template <class L> struct LaneKernel {
     using D = typename L::Doubles;
     static constexpr int W = L::kWidth;
     static constexpr int kGroups = kLaneCount / W;
+    static constexpr int kPairs = kLaneCount / 2;
     // Vectors filtered side by side in one pass over a chunk: their y1, y2
     // fill 8 of the 16 vector registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
     static constexpr int kPasses = kGroups / kGroupsPerPass;
+    static constexpr int kTiles = kChunkLength / W; // sum vectors per chunk
     static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
     static_assert(kChunkLength % W == 0, "whole tiles per chunk");
-
-    // Bit for bit, so that -0 and +0 differ.
-    static bool SameInEveryBand(const double *v) {
-        for (int i = 1; i < kBandCount; ++i)
-            if (__builtin_memcmp(&v[i], &v[0], sizeof(double)) != 0)
-                return false;
-        return true;
-    }
+    static_assert(W % 2 == 0, "whole band pairs per vector");
+    static_assert(kLaneCount - kBandCount == 1, "LoadLast and StoreLast skip one lane");
 
     static void Run(t_marblit *x, const t_sample *in, t_sample *out, int n) {
         if (!SameInEveryBand(x->x1) || !SameInEveryBand(x->x2) || !SameInEveryBand(x->b1)) {
@@ -53,19 +71,16 @@ template <class L> struct LaneKernel {
             return;
         }
         marblit_lanes &lanes = marblit_lanes_of(x);
-        double *chunk = lanes.chunk;
+        double *scratch = lanes.chunk;
 
-        // The state of every lane; lane 31 is the silent padding band.
-        alignas(64) double y1s[kLaneCount];
-        alignas(64) double y2s[kLaneCount];
-        y1s[kLaneCount - 1] = y2s[kLaneCount - 1] = 0.0;
-        for (int i = 0; i < kBandCount; ++i) {
-            y1s[i] = x->y1[i];
-            y2s[i] = x->y2[i];
+        // The state of every lane, straight from the record's arrays (the
+        // last vector reads only the bands there are; lane 31, the silent
+        // padding band, starts at zero).
+        D y1s[kGroups], y2s[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            y1s[g] = g < kGroups - 1 ? L::Load(x->y1 + g * W) : L::LoadLast(x->y1 + g * W);
+            y2s[g] = g < kGroups - 1 ? L::Load(x->y2 + g * W) : L::LoadLast(x->y2 + g * W);
         }
-        double gains[kBandCount];
-        for (int i = 0; i < kBandCount; ++i)
-            gains[i] = double(x->gains[i]);
         // b1 and the input history are the same in every band, so b1 x1 is
         // one product per sample.
         const double b1 = x->b1[0];
@@ -81,8 +96,8 @@ template <class L> struct LaneKernel {
                 D y1[kGroupsPerPass], y2[kGroupsPerPass];
 #pragma GCC unroll 4
                 for (int g = 0; g < kGroupsPerPass; ++g) {
-                    y1[g] = L::Load(y1s + first + g * W);
-                    y2[g] = L::Load(y2s + first + g * W);
+                    y1[g] = y1s[pass * kGroupsPerPass + g];
+                    y2[g] = y2s[pass * kGroupsPerPass + g];
                 }
                 xa = x1;
                 xb = x2;
@@ -100,34 +115,44 @@ template <class L> struct LaneKernel {
                         const D y = L::Sub(L::Sub(L::Add(L::Add(P1, p0), p2), q1), q2);
                         y2[g] = y1[g];
                         y1[g] = y;
-                        L::Store(chunk + (lane / W * kChunkLength + j) * W, y);
+                        L::StorePairs(scratch + (lane / 2 * kChunkLength + j) * 2, y);
                     }
                     xb = xa;
                     xa = xj;
                 }
 #pragma GCC unroll 4
                 for (int g = 0; g < kGroupsPerPass; ++g) {
-                    L::Store(y1s + first + g * W, y1[g]);
-                    L::Store(y2s + first + g * W, y2[g]);
+                    y1s[pass * kGroupsPerPass + g] = y1[g];
+                    y2s[pass * kGroupsPerPass + g] = y2[g];
                 }
             }
             x1 = xa;
             x2 = xb;
 
-            // 2. The band sum, W samples at a time, bands in order 0..30.
+            // 2. The band sum, W samples at a time, bands in order 0..30. The
+            // samples of a partial last tile past the chunk are zeroed first,
+            // so stale scratch never enters the arithmetic.
             const int tiles = (count + W - 1) / W;
-            D sums[kChunkLength / W];
+            for (int p = 0; p < kPairs; ++p)
+                for (int j = count; j < tiles * W; ++j)
+                    scratch[(p * kChunkLength + j) * 2] = scratch[(p * kChunkLength + j) * 2 + 1] =
+                        0.0;
+            D sums[kTiles];
             for (int t = 0; t < tiles; ++t)
                 sums[t] = L::Broadcast(0.0);
-            for (int v = 0; v < kGroups; ++v) {
-                const int bands = kBandCount - v * W < W ? kBandCount - v * W : W;
-                for (int t = 0; t < tiles; ++t) {
-                    D column[W];
-                    L::Transpose(chunk + (v * kChunkLength + t * W) * W, column);
-                    D sum = sums[t];
-                    for (int l = 0; l < bands; ++l)
-                        sum = L::RoundToFloat(
-                            L::Add(sum, L::Mul(L::Broadcast(gains[v * W + l]), column[l])));
+            for (int p = 0; p < kPairs; ++p) {
+                const bool both = 2 * p + 1 < kBandCount;
+                const D even = L::Broadcast(double(x->gains[2 * p]));
+                const D odd = L::Broadcast(both ? double(x->gains[2 * p + 1]) : 0.0);
+#pragma GCC unroll 16
+                for (int t = 0; t < kTiles; ++t) {
+                    if (t >= tiles)
+                        break;
+                    D column[2];
+                    L::PairColumns(scratch + (p * kChunkLength + t * W) * 2, column);
+                    D sum = L::RoundToFloat(L::Add(sums[t], L::Mul(even, column[0])));
+                    if (both)
+                        sum = L::RoundToFloat(L::Add(sum, L::Mul(odd, column[1])));
                     sums[t] = sum;
                 }
             }
@@ -139,13 +164,24 @@ template <class L> struct LaneKernel {
             }
         }
 
-        for (int i = 0; i < kBandCount; ++i) {
-            x->y1[i] = y1s[i];
-            x->y2[i] = y2s[i];
-            x->x1[i] = x1;
-            x->x2[i] = x2;
+        // 4. The block-end flush, then the state back into the record.
+        x1 = marblit_flushed(x1);
+        x2 = marblit_flushed(x2);
+        const D x1s = L::Broadcast(x1), x2s = L::Broadcast(x2);
+        for (int g = 0; g < kGroups; ++g) {
+            const int lane = g * W;
+            if (g < kGroups - 1) {
+                L::Store(x->y1 + lane, L::Flushed(y1s[g]));
+                L::Store(x->y2 + lane, L::Flushed(y2s[g]));
+                L::Store(x->x1 + lane, x1s);
+                L::Store(x->x2 + lane, x2s);
+            } else {
+                L::StoreLast(x->y1 + lane, L::Flushed(y1s[g]));
+                L::StoreLast(x->y2 + lane, L::Flushed(y2s[g]));
+                L::StoreLast(x->x1 + lane, x1s);
+                L::StoreLast(x->x2 + lane, x2s);
+            }
         }
-        marblit_flush_state(x);
     }
 };
 

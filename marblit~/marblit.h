@@ -34,7 +34,7 @@ struct marblit_lanes {
     double b2[kLaneCount];
     double a1[kLaneCount];
     double a2[kLaneCount];
-    double chunk[kChunkLength * kLaneCount]; // [vector][sample][lane]
+    double chunk[kChunkLength * kLaneCount]; // [band pair][sample][2]
 };
 
 // Pd allocates this record zeroed and runs no constructor on it: plain data.
