@@ -23,6 +23,7 @@ struct Avx2 {
         _mm_store_sd(p + 2, _mm256_extractf128_pd(v, 1));
     }
     static __m256d Broadcast(double v) { return _mm256_set1_pd(v); }
+    static __m256d BroadcastFrom(const double *p) { return _mm256_broadcast_sd(p); }
     static __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
     static __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
     static __m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }

@@ -90,7 +90,16 @@ template <class L> struct LaneKernel {
             const int count = n - start < kChunkLength ? n - start : kChunkLength;
 
             // 1. Filter the chunk, kGroupsPerPass vectors of bands at a time.
-            double xa = x1, xb = x2;
+            // The chunk's input in double, behind the two samples before it,
+            // and b1 x1 for each sample, are formed once for all passes.
+            double *inputs = lanes.inputs;
+            inputs[0] = x2;
+            inputs[1] = x1;
+            for (int j = 0; j < count; ++j)
+                inputs[j + 2] = double(in[start + j]);
+            for (int j = 0; j < count; ++j)
+                lanes.history_products[j] = b1 * inputs[j + 1];
+#pragma GCC unroll 2
             for (int pass = 0; pass < kPasses; ++pass) {
                 const int first = pass * kGroupsPerPass * W; // first lane of the pass
                 D y1[kGroupsPerPass], y2[kGroupsPerPass];
@@ -99,12 +108,9 @@ template <class L> struct LaneKernel {
                     y1[g] = y1s[pass * kGroupsPerPass + g];
                     y2[g] = y2s[pass * kGroupsPerPass + g];
                 }
-                xa = x1;
-                xb = x2;
                 for (int j = 0; j < count; ++j) {
-                    const double xj = double(in[start + j]);
-                    const D X = L::Broadcast(xj), X2 = L::Broadcast(xb);
-                    const D P1 = L::Broadcast(b1 * xa);
+                    const D X = L::BroadcastFrom(inputs + j + 2), X2 = L::BroadcastFrom(inputs + j);
+                    const D P1 = L::BroadcastFrom(lanes.history_products + j);
 #pragma GCC unroll 4
                     for (int g = 0; g < kGroupsPerPass; ++g) {
                         const int lane = first + g * W;
@@ -117,8 +123,6 @@ template <class L> struct LaneKernel {
                         y1[g] = y;
                         L::StorePairs(scratch + (lane / 2 * kChunkLength + j) * 2, y);
                     }
-                    xb = xa;
-                    xa = xj;
                 }
 #pragma GCC unroll 4
                 for (int g = 0; g < kGroupsPerPass; ++g) {
@@ -126,8 +130,8 @@ template <class L> struct LaneKernel {
                     y2s[pass * kGroupsPerPass + g] = y2[g];
                 }
             }
-            x1 = xa;
-            x2 = xb;
+            x1 = inputs[count + 1];
+            x2 = inputs[count];
 
             // 2. The band sum, W samples at a time, bands in order 0..30. The
             // samples of a partial last tile past the chunk are zeroed first,

@@ -17,6 +17,7 @@ struct Sse2 {
     static __m128d LoadLast(const double *p) { return _mm_load_sd(p); }
     static void StoreLast(double *p, __m128d v) { _mm_store_sd(p, v); }
     static __m128d Broadcast(double v) { return _mm_set1_pd(v); }
+    static __m128d BroadcastFrom(const double *p) { return _mm_load1_pd(p); }
     static __m128d Add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
     static __m128d Sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
     static __m128d Mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }

@@ -35,6 +35,8 @@ struct marblit_lanes {
     double a1[kLaneCount];
     double a2[kLaneCount];
     double chunk[kChunkLength * kLaneCount]; // [band pair][sample][2]
+    double inputs[kChunkLength + 2];         // the chunk's input after x2, x1
+    double history_products[kChunkLength];   // b1 times each sample's x1
 };
 
 // Pd allocates this record zeroed and runs no constructor on it: plain data.
