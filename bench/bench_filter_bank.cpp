@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -18,6 +19,7 @@
 namespace {
 
 const int kLengths[] = {1, 2, 4, 8, 16, 64, 256, 1024};
+const int kRepetitions = 15;
 
 struct PathName {
     marblit_path path;
@@ -56,17 +58,18 @@ void BlockRoutine(benchmark::State &state, marblit_path path) {
     host::Destroy(x);
 }
 
-// Keeps each run's ns per band-sample for the closing table.
+// Keeps the fastest repetition's ns per band-sample for the closing table:
+// on a shared machine the minimum is the figure least disturbed by others.
 class TableReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::pair<std::string, int>, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            const size_t slash = name.rfind('/');
-            const std::string path = name.substr(0, slash);
-            const int n = std::stoi(name.substr(slash + 1));
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "min")
+                continue;
+            const std::string path = run.run_name.function_name;
+            const int n = std::stoi(run.run_name.args);
             auto found = run.counters.find("ns_per_band_sample");
             if (found != run.counters.end())
                 ns[{path, n}] = found->second.value * 1e9;
@@ -81,6 +84,11 @@ int main(int argc, char **argv) {
         if (!marblit_path_supported(p.path))
             continue;
         auto *b = benchmark::RegisterBenchmark(p.name, BlockRoutine, p.path);
+        b->Repetitions(kRepetitions)
+            ->ReportAggregatesOnly(true)
+            ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                return *std::min_element(v.begin(), v.end());
+            });
         for (int n : kLengths)
             b->Arg(n);
     }

@@ -142,7 +142,7 @@ template <class L> struct LaneKernel {
                     scratch[(p * kChunkLength + j) * 2] = scratch[(p * kChunkLength + j) * 2 + 1] =
                         0.0;
             D sums[kTiles];
-            for (int t = 0; t < tiles; ++t)
+            for (int t = 0; t < kTiles; ++t)
                 sums[t] = L::Broadcast(0.0);
             for (int p = 0; p < kPairs; ++p) {
                 const bool both = 2 * p + 1 < kBandCount;
@@ -151,7 +151,7 @@ template <class L> struct LaneKernel {
 #pragma GCC unroll 16
                 for (int t = 0; t < kTiles; ++t) {
                     if (t >= tiles)
-                        break;
+                        continue;
                     D column[2];
                     L::PairColumns(scratch + (p * kChunkLength + t * W) * 2, column);
                     D sum = L::RoundToFloat(L::Add(sums[t], L::Mul(even, column[0])));
