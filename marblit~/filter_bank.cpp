@@ -22,7 +22,9 @@ marblit_path PathFor(int n) {
 }
 
 // Copies the designed coefficients into the vector routines' padded lanes
-// (the padding lane stays silent).
+// (the padding lane stays silent), with what the routines need to know of b1:
+// whether it is one value in every band, and whether it is +0 with no band
+// silent (b0 > 0 everywhere), so that b1 x1 can be left out of most blocks.
 void PackLanes(t_marblit *x) {
     marblit_lanes &lanes = marblit_lanes_of(x);
     for (int i = 0; i < kLaneCount; ++i) {
@@ -32,6 +34,16 @@ void PackLanes(t_marblit *x) {
         lanes.a1[i] = band ? x->a1[i] : 0.0;
         lanes.a2[i] = band ? x->a2[i] : 0.0;
     }
+    lanes.b1 = x->b1[0];
+    bool uniform = true, sounding = true;
+    for (int i = 0; i < kBandCount; ++i) {
+        uniform = uniform && std::memcmp(&x->b1[i], &x->b1[0], sizeof(double)) == 0;
+        sounding = sounding && x->b0[i] > 0.0;
+    }
+    const double positive_zero = 0.0;
+    lanes.uniform_b1 = uniform;
+    lanes.history_product_zero =
+        uniform && sounding && std::memcmp(&lanes.b1, &positive_zero, sizeof(double)) == 0;
 }
 
 } // namespace

@@ -27,9 +27,17 @@
 // The result is bit-identical to marblit_kernel_reference.
 //
 // The input history x1, x2 is the same in every band (all bands see the same
-// input; nothing else writes it), and so is b1 (zero by design): b1 x1 is one
-// scalar product per sample. A record that broke either would go to the
-// reference routine instead.
+// input; nothing else writes it), and so is b1 (zero by design, checked at DSP
+// start): b1 x1 is one scalar product per sample. A record that broke either
+// goes to the reference routine instead.
+//
+// Most blocks need not add b1 x1 at all. With b1 = +0 and x1 finite it is a
+// zero, and adding a zero to b0 x changes no bit unless b0 x is -0 and the
+// zero is +0. b0 x is -0 only for a band with b0 = 0 (a silent band) or an
+// input of -0 (or a negative subnormal, which a processor set to treat
+// subnormals as zero reads as -0). So when no band is silent and no sample of
+// the block is -0, negative subnormal, infinite or NaN, the block runs
+// without the addition, bit for bit the same; any other block keeps it.
 #include "filter_bank.h"
 
 #include <cstdint>
@@ -50,6 +58,21 @@ bool SameInEveryBand(const double *v) {
     return differ == 0;
 }
 
+// Whether b1 x1 is a zero that leaves b0 x unchanged at every sample of the
+// block (see above): every sample finite and none of them -0 or a negative
+// subnormal, and the history x1 before the block finite.
+bool HistoryProductVanishes(const t_sample *in, int n, double x1) {
+    std::uint32_t awkward = 0;
+    for (int j = 0; j < n; ++j) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &in[j], sizeof bits);
+        const std::uint32_t exponent = bits & 0x7f800000u;
+        awkward |= std::uint32_t(exponent == 0x7f800000u) |
+                   std::uint32_t((bits & 0xff800000u) == 0x80000000u);
+    }
+    return awkward == 0 && __builtin_fabs(x1) <= 1.7976931348623157e308;
+}
+
 template <class L> struct LaneKernel {
     using D = typename L::Doubles;
     static constexpr int W = L::kWidth;
@@ -66,10 +89,20 @@ template <class L> struct LaneKernel {
     static_assert(kLaneCount - kBandCount == 1, "LoadLast and StoreLast skip one lane");
 
     static void Run(t_marblit *x, const t_sample *in, t_sample *out, int n) {
-        if (!SameInEveryBand(x->x1) || !SameInEveryBand(x->x2) || !SameInEveryBand(x->b1)) {
+        const marblit_lanes &lanes = marblit_lanes_of(x);
+        if (!lanes.uniform_b1 || !SameInEveryBand(x->x1) || !SameInEveryBand(x->x2)) {
             marblit_kernel_reference(x, in, out, n);
             return;
         }
+        if (lanes.history_product_zero && HistoryProductVanishes(in, n, x->x1[0]))
+            Block<false>(x, in, out, n);
+        else
+            Block<true>(x, in, out, n);
+    }
+
+    // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
+    template <bool kHistoryProduct>
+    static void Block(t_marblit *x, const t_sample *in, t_sample *out, int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
         double *scratch = lanes.chunk;
 
@@ -83,7 +116,7 @@ template <class L> struct LaneKernel {
         }
         // b1 and the input history are the same in every band, so b1 x1 is
         // one product per sample.
-        const double b1 = x->b1[0];
+        const double b1 = lanes.b1;
         double x1 = x->x1[0], x2 = x->x2[0];
 
         for (int start = 0; start < n; start += kChunkLength) {
@@ -97,8 +130,9 @@ template <class L> struct LaneKernel {
             inputs[1] = x1;
             for (int j = 0; j < count; ++j)
                 inputs[j + 2] = double(in[start + j]);
-            for (int j = 0; j < count; ++j)
-                lanes.history_products[j] = b1 * inputs[j + 1];
+            if (kHistoryProduct)
+                for (int j = 0; j < count; ++j)
+                    lanes.history_products[j] = b1 * inputs[j + 1];
 #pragma GCC unroll 2
             for (int pass = 0; pass < kPasses; ++pass) {
                 const int first = pass * kGroupsPerPass * W; // first lane of the pass
@@ -110,7 +144,7 @@ template <class L> struct LaneKernel {
                 }
                 for (int j = 0; j < count; ++j) {
                     const D X = L::BroadcastFrom(inputs + j + 2), X2 = L::BroadcastFrom(inputs + j);
-                    const D P1 = L::BroadcastFrom(lanes.history_products + j);
+                    const D P1 = kHistoryProduct ? L::BroadcastFrom(lanes.history_products + j) : X;
 #pragma GCC unroll 4
                     for (int g = 0; g < kGroupsPerPass; ++g) {
                         const int lane = first + g * W;
@@ -118,7 +152,8 @@ template <class L> struct LaneKernel {
                         const D p2 = L::Mul(L::Load(lanes.b2 + lane), X2);
                         const D q1 = L::Mul(L::Load(lanes.a1 + lane), y1[g]);
                         const D q2 = L::Mul(L::Load(lanes.a2 + lane), y2[g]);
-                        const D y = L::Sub(L::Sub(L::Add(L::Add(P1, p0), p2), q1), q2);
+                        const D p01 = kHistoryProduct ? L::Add(P1, p0) : p0;
+                        const D y = L::Sub(L::Sub(L::Add(p01, p2), q1), q2);
                         y2[g] = y1[g];
                         y1[g] = y;
                         L::StorePairs(scratch + (lane / 2 * kChunkLength + j) * 2, y);

@@ -12,7 +12,7 @@ if grep -q -E '\bv?f(n?)m(add|sub)[0-9a-z]*\b' <<<"$listing"; then
     exit 1
 fi
 outside=$(awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 }
-    /\t(v[a-z0-9]+) / && fn !~ /Avx2/ { print fn }' <<<"$listing" | sort -u)
+    /\t(v[a-z0-9]+) / && fn !~ /[Aa]vx2/ { print fn }' <<<"$listing" | sort -u)
 if [ -n "$outside" ]; then
     echo "FAIL: AVX instructions outside the AVX2 routine: $outside" >&2
     exit 1

@@ -145,6 +145,27 @@ TEST_P(Kernels, BitIdenticalWithEveryGainInPlaceAndNot) {
     }
 }
 
+// Where some bands are silent (at 22050 Hz, bands 28 to 30), b1 x1 cannot be
+// left out: a silent band's output is a zero whose sign depends on it, and
+// that sign reaches the output when the running sum is -0. Tiny inputs of
+// alternating sign into a faint band 27 make such sums (its weighted output
+// rounds to -0 in float) just before the silent bands are added.
+TEST_P(Kernels, SignsOfZeroMatchWhereBandsAreSilent) {
+    std::vector<float> levels(31, -INFINITY);
+    levels[27] = -400.0f;
+    levels[28] = levels[29] = levels[30] = 0.0f;
+    for (float sign : {1.0f, -1.0f}) {
+        for (float scale : {1e-30f, 1e-20f}) {
+            std::vector<float> input(256);
+            for (size_t j = 0; j < input.size(); ++j)
+                input[j] = (j % 2 ? scale : -scale) * sign * (1.0f + float(j % 7) / 8.0f);
+            Compare(22050, 64, false, input, levels, "22050 Hz, tiny alternating input");
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
 // A bank whose input history differs across bands cannot come from the
 // object itself; the vector routines then hand the block to the reference.
 TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
