@@ -10,6 +10,8 @@ namespace {
 struct Avx2 {
     using Doubles = __m256d;
     static constexpr int kWidth = 4;
+    // Block lengths up to which the whole-row scratch layout is used.
+    static constexpr int kWholeRowsUpTo = 16;
 
     static __m256d Load(const double *p) { return _mm256_loadu_pd(p); }
     static void Store(double *p, __m256d v) { _mm256_storeu_pd(p, v); }
@@ -47,6 +49,16 @@ struct Avx2 {
     // across the halves is not).
     static void PairColumns(const double *rows, __m256d column[2]) {
         const __m256d r01 = _mm256_loadu_pd(rows), r23 = _mm256_loadu_pd(rows + 4);
+        column[0] = _mm256_unpacklo_pd(r01, r23);
+        column[1] = _mm256_unpackhi_pd(r01, r23);
+    }
+    // rows: one half of a vector's rows at four samples (four doubles apart);
+    // the same columns as PairColumns gives.
+    static void RowPairColumns(const double *rows, __m256d column[2]) {
+        const __m256d r01 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(rows)),
+                                                 _mm_loadu_pd(rows + 4), 1);
+        const __m256d r23 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(rows + 8)),
+                                                 _mm_loadu_pd(rows + 12), 1);
         column[0] = _mm256_unpacklo_pd(r01, r23);
         column[1] = _mm256_unpackhi_pd(r01, r23);
     }

@@ -94,14 +94,40 @@ template <class L> struct LaneKernel {
             marblit_kernel_reference(x, in, out, n);
             return;
         }
-        if (lanes.history_product_zero && HistoryProductVanishes(in, n, x->x1[0]))
-            Block<false>(x, in, out, n);
+        const bool product =
+            !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
+        if (n <= L::kWholeRowsUpTo)
+            product ? Block<true, true>(x, in, out, n) : Block<false, true>(x, in, out, n);
         else
-            Block<true>(x, in, out, n);
+            product ? Block<true, false>(x, in, out, n) : Block<false, false>(x, in, out, n);
+    }
+
+    // Where the filter leaves a chunk's outputs in the scratch, and where the
+    // band sum finds them. Band pairs (see the top of this file) cost two
+    // stores per vector and sample; whole rows, scratch[vector][sample][W],
+    // cost one, and the sum then gathers each pair's halves with inserts,
+    // which pays off in short blocks.
+    template <bool kWholeRows> static void StoreOutputs(double *scratch, int lane, int j, D y) {
+        if (kWholeRows)
+            L::Store(scratch + (lane / W * kChunkLength + j) * W, y);
+        else
+            L::StorePairs(scratch + (lane / 2 * kChunkLength + j) * 2, y);
+    }
+    template <bool kWholeRows>
+    static void Columns(const double *scratch, int p, int t, D column[2]) {
+        if (kWholeRows)
+            L::RowPairColumns(scratch + (2 * p / W * kChunkLength + t * W) * W + 2 * p % W, column);
+        else
+            L::PairColumns(scratch + (p * kChunkLength + t * W) * 2, column);
+    }
+    template <bool kWholeRows> static void ClearOutput(double *scratch, int j) {
+        for (int v = 0; v < kGroups; ++v)
+            StoreOutputs<kWholeRows>(scratch, v * W, j, L::Broadcast(0.0));
     }
 
     // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
-    template <bool kHistoryProduct>
+    // kWholeRows: the scratch layout (see StoreOutputs).
+    template <bool kHistoryProduct, bool kWholeRows>
     static void Block(t_marblit *x, const t_sample *in, t_sample *out, int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
         double *scratch = lanes.chunk;
@@ -156,7 +182,7 @@ template <class L> struct LaneKernel {
                         const D y = L::Sub(L::Sub(L::Add(p01, p2), q1), q2);
                         y2[g] = y1[g];
                         y1[g] = y;
-                        L::StorePairs(scratch + (lane / 2 * kChunkLength + j) * 2, y);
+                        StoreOutputs<kWholeRows>(scratch, lane, j, y);
                     }
                 }
 #pragma GCC unroll 4
@@ -172,10 +198,8 @@ template <class L> struct LaneKernel {
             // samples of a partial last tile past the chunk are zeroed first,
             // so stale scratch never enters the arithmetic.
             const int tiles = (count + W - 1) / W;
-            for (int p = 0; p < kPairs; ++p)
-                for (int j = count; j < tiles * W; ++j)
-                    scratch[(p * kChunkLength + j) * 2] = scratch[(p * kChunkLength + j) * 2 + 1] =
-                        0.0;
+            for (int j = count; j < tiles * W; ++j)
+                ClearOutput<kWholeRows>(scratch, j);
             D sums[kTiles];
             for (int t = 0; t < kTiles; ++t)
                 sums[t] = L::Broadcast(0.0);
@@ -188,7 +212,7 @@ template <class L> struct LaneKernel {
                     if (t >= tiles)
                         continue;
                     D column[2];
-                    L::PairColumns(scratch + (p * kChunkLength + t * W) * 2, column);
+                    Columns<kWholeRows>(scratch, p, t, column);
                     D sum = L::RoundToFloat(L::Add(sums[t], L::Mul(even, column[0])));
                     if (both)
                         sum = L::RoundToFloat(L::Add(sum, L::Mul(odd, column[1])));
