@@ -45,15 +45,18 @@
 
 namespace {
 
-// Whether the kBandCount values are the same bit for bit (-0 and +0 differ).
-bool SameInEveryBand(const double *v) {
-    std::uint64_t first;
-    std::memcpy(&first, v, sizeof first);
+// Whether each of the two histories holds one value in all kBandCount bands,
+// bit for bit (-0 and +0 differ).
+bool SameInEveryBand(const double *x1, const double *x2) {
+    std::uint64_t first1, first2;
+    std::memcpy(&first1, x1, sizeof first1);
+    std::memcpy(&first2, x2, sizeof first2);
     std::uint64_t differ = 0;
     for (int i = 1; i < kBandCount; ++i) {
-        std::uint64_t bits;
-        std::memcpy(&bits, v + i, sizeof bits);
-        differ |= bits ^ first;
+        std::uint64_t bits1, bits2;
+        std::memcpy(&bits1, x1 + i, sizeof bits1);
+        std::memcpy(&bits2, x2 + i, sizeof bits2);
+        differ |= (bits1 ^ first1) | (bits2 ^ first2);
     }
     return differ == 0;
 }
@@ -90,7 +93,7 @@ template <class L> struct LaneKernel {
 
     static void Run(t_marblit *x, const t_sample *in, t_sample *out, int n) {
         const marblit_lanes &lanes = marblit_lanes_of(x);
-        if (!lanes.uniform_b1 || !SameInEveryBand(x->x1) || !SameInEveryBand(x->x2)) {
+        if (!lanes.uniform_b1 || !SameInEveryBand(x->x1, x->x2)) {
             marblit_kernel_reference(x, in, out, n);
             return;
         }
