@@ -234,18 +234,21 @@ template <class L> struct LaneKernel {
         x1 = marblit_flushed(x1);
         x2 = marblit_flushed(x2);
         const D x1s = L::Broadcast(x1), x2s = L::Broadcast(x2);
+        // The arrays, taken once: the vector stores could alias the record.
+        double *const y1_out = x->y1, *const y2_out = x->y2;
+        double *const x1_out = x->x1, *const x2_out = x->x2;
         for (int g = 0; g < kGroups; ++g) {
             const int lane = g * W;
             if (g < kGroups - 1) {
-                L::Store(x->y1 + lane, L::Flushed(y1s[g]));
-                L::Store(x->y2 + lane, L::Flushed(y2s[g]));
-                L::Store(x->x1 + lane, x1s);
-                L::Store(x->x2 + lane, x2s);
+                L::Store(y1_out + lane, L::Flushed(y1s[g]));
+                L::Store(y2_out + lane, L::Flushed(y2s[g]));
+                L::Store(x1_out + lane, x1s);
+                L::Store(x2_out + lane, x2s);
             } else {
-                L::StoreLast(x->y1 + lane, L::Flushed(y1s[g]));
-                L::StoreLast(x->y2 + lane, L::Flushed(y2s[g]));
-                L::StoreLast(x->x1 + lane, x1s);
-                L::StoreLast(x->x2 + lane, x2s);
+                L::StoreLast(y1_out + lane, L::Flushed(y1s[g]));
+                L::StoreLast(y2_out + lane, L::Flushed(y2s[g]));
+                L::StoreLast(x1_out + lane, x1s);
+                L::StoreLast(x2_out + lane, x2s);
             }
         }
     }
