@@ -14,11 +14,13 @@ bool Finite(double v) {
     return std::fabs(v) <= 1.7976931348623157e308;
 }
 
-// The routine for a block length: the widest this processor runs, except
-// for blocks so short that the vector routines' fixed cost per block
-// outweighs what they save (measured: below 4 samples).
+// The routine for a block length: the widest this processor runs. The AVX2
+// routine is the faster one at every length; the SSE2 routine's fixed cost
+// per block outweighs what it saves below 4 samples (measured), so there the
+// reference runs.
 marblit_path PathFor(int n) {
-    return n < 4 ? marblit_path::reference : marblit_best_path();
+    const marblit_path best = marblit_best_path();
+    return n < 4 && best != marblit_path::avx2 ? marblit_path::reference : best;
 }
 
 // Copies the designed coefficients into the vector routines' padded lanes

@@ -85,9 +85,8 @@ template <class L> struct LaneKernel {
     // fill 8 of the 16 vector registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
     static constexpr int kPasses = kGroups / kGroupsPerPass;
-    static constexpr int kTiles = kChunkLength / W; // sum vectors per chunk
     static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
-    static_assert(kChunkLength % W == 0, "whole tiles per chunk");
+    static_assert(kChunkLength % W == 0 && kChunkLength % 2 == 0, "whole tiles per chunk");
     static_assert(W % 2 == 0, "whole band pairs per vector");
     static_assert(kLaneCount - kBandCount == 1, "LoadLast and StoreLast skip one lane");
 
@@ -99,10 +98,13 @@ template <class L> struct LaneKernel {
         }
         const bool product =
             !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
-        if (n <= L::kWholeRowsUpTo)
-            product ? Block<true, true>(x, in, out, n) : Block<false, true>(x, in, out, n);
+        if (n <= L::kNarrowSumUpTo)
+            product ? Block<true, true, typename L::Narrow>(x, in, out, n)
+                    : Block<false, true, typename L::Narrow>(x, in, out, n);
+        else if (n <= L::kWholeRowsUpTo)
+            product ? Block<true, true, L>(x, in, out, n) : Block<false, true, L>(x, in, out, n);
         else
-            product ? Block<true, false>(x, in, out, n) : Block<false, false>(x, in, out, n);
+            product ? Block<true, false, L>(x, in, out, n) : Block<false, false, L>(x, in, out, n);
     }
 
     // Where the filter leaves a chunk's outputs in the scratch, and where the
@@ -116,12 +118,57 @@ template <class L> struct LaneKernel {
         else
             L::StorePairs(scratch + (lane / 2 * kChunkLength + j) * 2, y);
     }
-    template <bool kWholeRows>
-    static void Columns(const double *scratch, int p, int t, D column[2]) {
+    // The two bands of pair p at the S::kWidth samples of tile t.
+    template <class S, bool kWholeRows>
+    __attribute__((always_inline)) static void Columns(const double *scratch, int p, int t,
+                                                       typename S::Doubles column[2]) {
+        constexpr int SW = S::kWidth;
         if (kWholeRows)
-            L::RowPairColumns(scratch + (2 * p / W * kChunkLength + t * W) * W + 2 * p % W, column);
+            S::RowPairColumns(scratch + (2 * p / W * kChunkLength + t * SW) * W + 2 * p % W, W,
+                              column);
         else
-            L::PairColumns(scratch + (p * kChunkLength + t * W) * 2, column);
+            S::PairColumns(scratch + (p * kChunkLength + t * SW) * 2, column);
+    }
+
+    // 2. The band sum of a chunk, S::kWidth samples side by side in a vector
+    // (the filter's own width, or two samples, whose conversions have half
+    // the latency: in the shortest blocks the sum is a few long chains of
+    // dependent steps, and their latency is what counts), bands in order
+    // 0..30. The samples of a partial last tile past the chunk are zeroed
+    // first, so stale scratch never enters the arithmetic.
+    // 3. Out, after the chunk's input has been read.
+    template <class S, bool kWholeRows>
+    __attribute__((always_inline)) static void SumChunk(const t_marblit *x, double *scratch,
+                                                        int count, t_sample *out) {
+        using SD = typename S::Doubles;
+        constexpr int SW = S::kWidth;
+        constexpr int kTiles = kChunkLength / SW;
+        const int tiles = (count + SW - 1) / SW;
+        for (int j = count; j < tiles * SW; ++j)
+            ClearOutput<kWholeRows>(scratch, j);
+        SD sums[kTiles];
+        for (int t = 0; t < kTiles; ++t)
+            sums[t] = S::Broadcast(0.0);
+        for (int p = 0; p < kPairs; ++p) {
+            const bool both = 2 * p + 1 < kBandCount;
+            const SD even = S::Broadcast(double(x->gains[2 * p]));
+            const SD odd = S::Broadcast(both ? double(x->gains[2 * p + 1]) : 0.0);
+#pragma GCC unroll 16
+            for (int t = 0; t < kTiles; ++t) {
+                if (t >= tiles)
+                    continue;
+                SD column[2];
+                Columns<S, kWholeRows>(scratch, p, t, column);
+                SD sum = S::RoundToFloat(S::Add(sums[t], S::Mul(even, column[0])));
+                if (both)
+                    sum = S::RoundToFloat(S::Add(sum, S::Mul(odd, column[1])));
+                sums[t] = sum;
+            }
+        }
+        for (int t = 0; t < tiles; ++t) {
+            const int left = count - t * SW;
+            S::StoreFloats(out + t * SW, sums[t], left < SW ? left : SW);
+        }
     }
     template <bool kWholeRows> static void ClearOutput(double *scratch, int j) {
         for (int v = 0; v < kGroups; ++v)
@@ -130,7 +177,8 @@ template <class L> struct LaneKernel {
 
     // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
     // kWholeRows: the scratch layout (see StoreOutputs).
-    template <bool kHistoryProduct, bool kWholeRows>
+    // S: the band sum's vectors (see SumChunk).
+    template <bool kHistoryProduct, bool kWholeRows, class S>
     static void Block(t_marblit *x, const t_sample *in, t_sample *out, int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
         double *scratch = lanes.chunk;
@@ -197,37 +245,8 @@ template <class L> struct LaneKernel {
             x1 = inputs[count + 1];
             x2 = inputs[count];
 
-            // 2. The band sum, W samples at a time, bands in order 0..30. The
-            // samples of a partial last tile past the chunk are zeroed first,
-            // so stale scratch never enters the arithmetic.
-            const int tiles = (count + W - 1) / W;
-            for (int j = count; j < tiles * W; ++j)
-                ClearOutput<kWholeRows>(scratch, j);
-            D sums[kTiles];
-            for (int t = 0; t < kTiles; ++t)
-                sums[t] = L::Broadcast(0.0);
-            for (int p = 0; p < kPairs; ++p) {
-                const bool both = 2 * p + 1 < kBandCount;
-                const D even = L::Broadcast(double(x->gains[2 * p]));
-                const D odd = L::Broadcast(both ? double(x->gains[2 * p + 1]) : 0.0);
-#pragma GCC unroll 16
-                for (int t = 0; t < kTiles; ++t) {
-                    if (t >= tiles)
-                        continue;
-                    D column[2];
-                    Columns<kWholeRows>(scratch, p, t, column);
-                    D sum = L::RoundToFloat(L::Add(sums[t], L::Mul(even, column[0])));
-                    if (both)
-                        sum = L::RoundToFloat(L::Add(sum, L::Mul(odd, column[1])));
-                    sums[t] = sum;
-                }
-            }
-
-            // 3. Out, after the chunk's input has been read.
-            for (int t = 0; t < tiles; ++t) {
-                const int left = count - t * W;
-                L::StoreFloats(out + start + t * W, sums[t], left < W ? left : W);
-            }
+            // 2. and 3. The band sum, then out.
+            SumChunk<S, kWholeRows>(x, scratch, count, out + start);
         }
 
         // 4. The block-end flush, then the state back into the record.

@@ -11,6 +11,9 @@ struct Sse2 {
     static constexpr int kWidth = 2;
     // Whole rows and band pairs are the same layout two bands wide.
     static constexpr int kWholeRowsUpTo = 0;
+    // Its vectors are two samples wide already.
+    static constexpr int kNarrowSumUpTo = 0;
+    using Narrow = Sse2;
 
     static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
     static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }
@@ -36,7 +39,12 @@ struct Sse2 {
     // One vector is one band pair at one sample.
     static void StorePairs(double *row, __m128d v) { _mm_storeu_pd(row, v); }
     // rows: a pair at two samples; column[0], column[1]: its two bands at them.
-    static void RowPairColumns(const double *rows, __m128d column[2]) { PairColumns(rows, column); }
+    // The same from rows `stride` doubles apart.
+    static void RowPairColumns(const double *rows, int stride, __m128d column[2]) {
+        const __m128d r0 = _mm_loadu_pd(rows), r1 = _mm_loadu_pd(rows + stride);
+        column[0] = _mm_unpacklo_pd(r0, r1);
+        column[1] = _mm_unpackhi_pd(r0, r1);
+    }
     static void PairColumns(const double *rows, __m128d column[2]) {
         const __m128d r0 = _mm_loadu_pd(rows), r1 = _mm_loadu_pd(rows + 2);
         column[0] = _mm_unpacklo_pd(r0, r1);
