@@ -24,6 +24,8 @@
 //     in and out may be the same memory.
 //  4. At the block end the state gets the same flush as the reference's
 //     (marblit_flush_state), done here on the vectors.
+// Short blocks change only where the work sits (see StoreOutputs and
+// SumChunk): whole vectors in the scratch, and two-sample sums.
 // The result is bit-identical to marblit_kernel_reference.
 //
 // The input history x1, x2 is the same in every band (all bands see the same
@@ -35,7 +37,8 @@
 // zero, and adding a zero to b0 x changes no bit unless b0 x is -0 and the
 // zero is +0. b0 x is -0 only for a band with b0 = 0 (a silent band) or an
 // input of -0 (or a negative subnormal, which a processor set to treat
-// subnormals as zero reads as -0). So when no band is silent and no sample of
+// subnormals as zero reads as -0): a sounding band's b0 (above 1e-5 at any
+// usual rate) times a nonzero float is far from underflowing. So when no band is silent and no sample of
 // the block is -0, negative subnormal, infinite or NaN, the block runs
 // without the addition, bit for bit the same; any other block keeps it.
 #include "filter_bank.h"
