@@ -34,8 +34,8 @@
 // goes to the reference routine instead.
 //
 // Most blocks need not add b1 x1 at all. With b1 = +0 and x1 finite it is a
-// zero, and adding a zero to b0 x changes no bit unless b0 x is -0 and the
-// zero is +0. b0 x is -0 only for a band with b0 = 0 (a silent band) or an
+// zero, and adding a zero to b0 x changes no bit (rounding to nearest, the
+// mode the host runs in) unless b0 x is -0 and the zero is +0. b0 x is -0 only for a band with b0 = 0 (a silent band) or an
 // input of -0 (or a negative subnormal, which a processor set to treat
 // subnormals as zero reads as -0): a sounding band's b0 (above 1e-5 at any
 // usual rate) times a nonzero float is far from underflowing. So when no band is silent and no sample of
