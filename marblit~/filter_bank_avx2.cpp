@@ -7,32 +7,6 @@
 
 namespace {
 
-// Two-sample vectors for the band sum of the shortest blocks (see SumChunk).
-struct Avx2Narrow {
-    using Doubles = __m128d;
-    static constexpr int kWidth = 2;
-    static __m128d Broadcast(double v) { return _mm_set1_pd(v); }
-    static __m128d Add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
-    static __m128d Mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
-    static __m128d RoundToFloat(__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
-    // rows: a band pair at two samples `stride` doubles apart; column[0],
-    // column[1]: its two bands at them.
-    static void RowPairColumns(const double *rows, int stride, __m128d column[2]) {
-        const __m128d r0 = _mm_loadu_pd(rows), r1 = _mm_loadu_pd(rows + stride);
-        column[0] = _mm_unpacklo_pd(r0, r1);
-        column[1] = _mm_unpackhi_pd(r0, r1);
-    }
-    static void PairColumns(const double *rows, __m128d column[2]) {
-        RowPairColumns(rows, 2, column);
-    }
-    static void StoreFloats(float *out, __m128d v, int count) {
-        float lanes[4];
-        _mm_storeu_ps(lanes, _mm_cvtpd_ps(v));
-        for (int i = 0; i < count; ++i)
-            out[i] = lanes[i];
-    }
-};
-
 struct Avx2 {
     using Doubles = __m256d;
     static constexpr int kWidth = 4;
@@ -40,7 +14,7 @@ struct Avx2 {
     static constexpr int kWholeRowsUpTo = 16;
     // Block lengths up to which the band sum runs on two-sample vectors.
     static constexpr int kNarrowSumUpTo = 8;
-    using Narrow = Avx2Narrow;
+    using Narrow = Lanes128; // see SumChunk
 
     static __m256d Load(const double *p) { return _mm256_loadu_pd(p); }
     static void Store(double *p, __m256d v) { _mm256_storeu_pd(p, v); }

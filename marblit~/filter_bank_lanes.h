@@ -35,18 +35,74 @@
 //
 // Most blocks need not add b1 x1 at all. With b1 = +0 and x1 finite it is a
 // zero, and adding a zero to b0 x changes no bit (rounding to nearest, the
-// mode the host runs in) unless b0 x is -0 and the zero is +0. b0 x is -0 only for a band with b0 = 0 (a silent band) or an
-// input of -0 (or a negative subnormal, which a processor set to treat
-// subnormals as zero reads as -0): a sounding band's b0 (above 1e-5 at any
-// usual rate) times a nonzero float is far from underflowing. So when no band is silent and no sample of
+// mode the host runs in) unless b0 x is -0 and the zero is +0. b0 x is -0
+// only for a band with b0 = 0 (a silent band) or an input of -0 (or a
+// negative subnormal, which a processor set to treat subnormals as zero reads
+// as -0): a sounding band's b0 (above 1e-5 at any usual rate) times a nonzero
+// float is far from underflowing. So when no band is silent and no sample of
 // the block is -0, negative subnormal, infinite or NaN, the block runs
 // without the addition, bit for bit the same; any other block keeps it.
 #include "filter_bank.h"
+
+#include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
+
+// The lane operations on 128-bit vectors, two doubles each: the SSE2
+// routine's own, and the AVX2 routine's for its two-sample band sums (compiled
+// there with the AVX encoding).
+struct Lanes128 {
+    using Doubles = __m128d;
+    static constexpr int kWidth = 2;
+    // Whole rows and band pairs are the same layout two bands wide.
+    static constexpr int kWholeRowsUpTo = 0;
+    // Its vectors are two samples wide already.
+    static constexpr int kNarrowSumUpTo = 0;
+    using Narrow = Lanes128;
+
+    static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
+    static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }
+    // The last vector of bands: one band and the padding lane, which reads
+    // as zero and is never written.
+    static __m128d LoadLast(const double *p) { return _mm_load_sd(p); }
+    static void StoreLast(double *p, __m128d v) { _mm_store_sd(p, v); }
+    static __m128d Broadcast(double v) { return _mm_set1_pd(v); }
+    static __m128d BroadcastFrom(const double *p) { return _mm_load1_pd(p); }
+    static __m128d Add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+    static __m128d Sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
+    static __m128d Mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+    // Rounds both lanes to float and widens them back.
+    static __m128d RoundToFloat(__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+    // Keeps v where 1e-150 <= |v| <= DBL_MAX, else +0 (NaN fails both tests).
+    static __m128d Flushed(__m128d v) {
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+        const __m128d keep =
+            _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(1e-150)),
+                       _mm_cmple_pd(magnitude, _mm_set1_pd(1.7976931348623157e308)));
+        return _mm_and_pd(v, keep);
+    }
+    // One vector is one band pair at one sample.
+    static void StorePairs(double *row, __m128d v) { _mm_storeu_pd(row, v); }
+    // rows: a band pair at two samples `stride` doubles apart; column[0],
+    // column[1]: its two bands at them.
+    static void RowPairColumns(const double *rows, int stride, __m128d column[2]) {
+        const __m128d r0 = _mm_loadu_pd(rows), r1 = _mm_loadu_pd(rows + stride);
+        column[0] = _mm_unpacklo_pd(r0, r1);
+        column[1] = _mm_unpackhi_pd(r0, r1);
+    }
+    static void PairColumns(const double *rows, __m128d column[2]) {
+        RowPairColumns(rows, 2, column);
+    }
+    static void StoreFloats(float *out, __m128d v, int count) {
+        float lanes[4];
+        _mm_storeu_ps(lanes, _mm_cvtpd_ps(v));
+        for (int i = 0; i < count; ++i)
+            out[i] = lanes[i];
+    }
+};
 
 // Whether each of the two histories holds one value in all kBandCount bands,
 // bit for bit (-0 and +0 differ).
