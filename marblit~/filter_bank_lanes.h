@@ -157,13 +157,21 @@ template <class L> struct LaneKernel {
         }
         const bool product =
             !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
-        if (n <= L::kNarrowSumUpTo)
-            product ? Block<true, true, typename L::Narrow>(x, in, out, n)
-                    : Block<false, true, typename L::Narrow>(x, in, out, n);
-        else if (n <= L::kWholeRowsUpTo)
-            product ? Block<true, true, L>(x, in, out, n) : Block<false, true, L>(x, in, out, n);
-        else
-            product ? Block<true, false, L>(x, in, out, n) : Block<false, false, L>(x, in, out, n);
+        if constexpr (L::kNarrowSumUpTo > 0) {
+            if (n <= L::kNarrowSumUpTo) {
+                product ? Block<true, true, typename L::Narrow>(x, in, out, n)
+                        : Block<false, true, typename L::Narrow>(x, in, out, n);
+                return;
+            }
+        }
+        if constexpr (L::kWholeRowsUpTo > 0) {
+            if (n <= L::kWholeRowsUpTo) {
+                product ? Block<true, true, L>(x, in, out, n)
+                        : Block<false, true, L>(x, in, out, n);
+                return;
+            }
+        }
+        product ? Block<true, false, L>(x, in, out, n) : Block<false, false, L>(x, in, out, n);
     }
 
     // Where the filter leaves a chunk's outputs in the scratch, and where the
