@@ -288,7 +288,9 @@ template <class L> struct LaneKernel {
                 }
                 for (int j = 0; j < count; ++j) {
                     const D X = L::BroadcastFrom(inputs + j + 2), X2 = L::BroadcastFrom(inputs + j);
-                    const D P1 = kHistoryProduct ? L::BroadcastFrom(lanes.history_products + j) : X;
+                    // b1 x1, not read where the block leaves it out.
+                    const D P1 =
+                        kHistoryProduct ? L::BroadcastFrom(lanes.history_products + j) : D();
 #pragma GCC unroll 4
                     for (int g = 0; g < kGroupsPerPass; ++g) {
                         const int lane = first + g * W;
