@@ -157,6 +157,9 @@ template <class L> struct LaneKernel {
         }
         const bool product =
             !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
+        // Pd's block lengths are powers of two. The commonest get routines
+        // whose chunk length is a constant (kCount, see Block): a block of
+        // kWholeRowsUpTo samples, and any block of whole chunks.
         if constexpr (L::kNarrowSumUpTo > 0) {
             if (n <= L::kNarrowSumUpTo) {
                 product ? Block<true, true, typename L::Narrow>(x, in, out, n)
@@ -165,11 +168,22 @@ template <class L> struct LaneKernel {
             }
         }
         if constexpr (L::kWholeRowsUpTo > 0) {
-            if (n <= L::kWholeRowsUpTo) {
+            constexpr int kShort = L::kWholeRowsUpTo;
+            if (n == kShort) {
+                product ? Block<true, true, L, kShort>(x, in, out, n)
+                        : Block<false, true, L, kShort>(x, in, out, n);
+                return;
+            }
+            if (n < kShort) {
                 product ? Block<true, true, L>(x, in, out, n)
                         : Block<false, true, L>(x, in, out, n);
                 return;
             }
+        }
+        if (n % kChunkLength == 0) {
+            product ? Block<true, false, L, kChunkLength>(x, in, out, n)
+                    : Block<false, false, L, kChunkLength>(x, in, out, n);
+            return;
         }
         product ? Block<true, false, L>(x, in, out, n) : Block<false, false, L>(x, in, out, n);
     }
@@ -205,7 +219,7 @@ template <class L> struct LaneKernel {
     // first, so stale scratch never enters the arithmetic.
     // 3. Out, after the chunk's input has been read.
     template <class S, bool kWholeRows>
-    __attribute__((always_inline)) static void SumChunk(const t_marblit *x, double *scratch,
+    __attribute__((always_inline)) static void SumChunk(const double *gains, double *scratch,
                                                         int count, t_sample *out) {
         using SD = typename S::Doubles;
         constexpr int SW = S::kWidth;
@@ -218,8 +232,8 @@ template <class L> struct LaneKernel {
             sums[t] = S::Broadcast(0.0);
         for (int p = 0; p < kPairs; ++p) {
             const bool both = 2 * p + 1 < kBandCount;
-            const SD even = S::Broadcast(double(x->gains[2 * p]));
-            const SD odd = S::Broadcast(both ? double(x->gains[2 * p + 1]) : 0.0);
+            const SD even = S::BroadcastFrom(gains + 2 * p);
+            const SD odd = both ? S::BroadcastFrom(gains + 2 * p + 1) : S::Broadcast(0.0);
 #pragma GCC unroll 16
             for (int t = 0; t < kTiles; ++t) {
                 if (t >= tiles)
@@ -245,7 +259,10 @@ template <class L> struct LaneKernel {
     // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
     // kWholeRows: the scratch layout (see StoreOutputs).
     // S: the band sum's vectors (see SumChunk).
-    template <bool kHistoryProduct, bool kWholeRows, class S>
+    // kCount: when nonzero, the length of every chunk of the block, so that
+    // the compiler lays the loops out for it (a block of kCount samples, or
+    // of whole chunks); 0 for any block length.
+    template <bool kHistoryProduct, bool kWholeRows, class S, int kCount = 0>
     static void Block(t_marblit *x, const t_sample *in, t_sample *out, int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
         double *scratch = lanes.chunk;
@@ -262,9 +279,13 @@ template <class L> struct LaneKernel {
         // one product per sample.
         const double b1 = lanes.b1;
         double x1 = x->x1[0], x2 = x->x2[0];
+        // The gains in double, once per block: the sum then takes each with a
+        // broadcast load, which needs no conversion or shuffle of its own.
+        for (int i = 0; i < kBandCount; ++i)
+            lanes.gains[i] = double(x->gains[i]);
 
         for (int start = 0; start < n; start += kChunkLength) {
-            const int count = n - start < kChunkLength ? n - start : kChunkLength;
+            const int count = kCount ? kCount : n - start < kChunkLength ? n - start : kChunkLength;
 
             // 1. Filter the chunk, kGroupsPerPass vectors of bands at a time.
             // The chunk's input in double, behind the two samples before it,
@@ -315,7 +336,7 @@ template <class L> struct LaneKernel {
             x2 = inputs[count];
 
             // 2. and 3. The band sum, then out.
-            SumChunk<S, kWholeRows>(x, scratch, count, out + start);
+            SumChunk<S, kWholeRows>(lanes.gains, scratch, count, out + start);
         }
 
         // 4. The block-end flush, then the state back into the record.

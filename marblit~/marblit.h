@@ -37,6 +37,7 @@ struct marblit_lanes {
     double chunk[kChunkLength * kLaneCount]; // [band pair][sample][2]
     double inputs[kChunkLength + 2];         // the chunk's input after x2, x1
     double history_products[kChunkLength];   // b1 times each sample's x1
+    double gains[kLaneCount];                // the block's gains in double (lane 31 unused)
     double b1;                               // b1 of every band, when uniform_b1
     bool uniform_b1;                         // b1 is the same bit for bit in every band
     bool history_product_zero;               // b1 is +0 and no band is silent
