@@ -19,7 +19,7 @@
 namespace {
 
 const int kLengths[] = {1, 2, 4, 8, 16, 64, 256, 1024};
-const int kRepetitions = 15;
+const int kRepetitions = 30;
 
 struct PathName {
     marblit_path path;
