@@ -161,31 +161,25 @@ template <class L> struct LaneKernel {
         // whose chunk length is a constant (kCount, see Block): a block of
         // kWholeRowsUpTo samples, and any block of whole chunks.
         if constexpr (L::kNarrowSumUpTo > 0) {
-            if (n <= L::kNarrowSumUpTo) {
-                product ? Block<true, true, typename L::Narrow>(x, in, out, n)
-                        : Block<false, true, typename L::Narrow>(x, in, out, n);
-                return;
-            }
+            if (n <= L::kNarrowSumUpTo)
+                return Variant<true, typename L::Narrow>(product, x, in, out, n);
         }
         if constexpr (L::kWholeRowsUpTo > 0) {
             constexpr int kShort = L::kWholeRowsUpTo;
-            if (n == kShort) {
-                product ? Block<true, true, L, kShort>(x, in, out, n)
-                        : Block<false, true, L, kShort>(x, in, out, n);
-                return;
-            }
-            if (n < kShort) {
-                product ? Block<true, true, L>(x, in, out, n)
-                        : Block<false, true, L>(x, in, out, n);
-                return;
-            }
+            if (n == kShort)
+                return Variant<true, L, kShort>(product, x, in, out, n);
+            if (n < kShort)
+                return Variant<true, L>(product, x, in, out, n);
         }
-        if (n % kChunkLength == 0) {
-            product ? Block<true, false, L, kChunkLength>(x, in, out, n)
-                    : Block<false, false, L, kChunkLength>(x, in, out, n);
-            return;
-        }
-        product ? Block<true, false, L>(x, in, out, n) : Block<false, false, L>(x, in, out, n);
+        if (n % kChunkLength == 0)
+            return Variant<false, L, kChunkLength>(product, x, in, out, n);
+        Variant<false, L>(product, x, in, out, n);
+    }
+    // The block routine with or without b1 x1, as `product` says.
+    template <bool kWholeRows, class S, int kCount = 0>
+    static void Variant(bool product, t_marblit *x, const t_sample *in, t_sample *out, int n) {
+        product ? Block<true, kWholeRows, S, kCount>(x, in, out, n)
+                : Block<false, kWholeRows, S, kCount>(x, in, out, n);
     }
 
     // Where the filter leaves a chunk's outputs in the scratch, and where the
