@@ -13,19 +13,18 @@
 //       y = ((b1 x1 + b0 x) + b2 x2) - a1 y1 - a2 y2
 //     with every product and sum rounded on its own (no fused multiply-add:
 //     the build forbids contraction and only plain multiplies and adds are
-//     used). The outputs go to the record's scratch as band pairs:
-//     scratch[pair][sample][2], pair p holding bands 2p and 2p + 1.
+//     used). The outputs go to the record's scratch in sample pairs (see
+//     StoreSamplePair): every two samples, one in-lane unpack per vector
+//     puts each band's outputs at both side by side.
 //  2. Sum: for each sample, sum = float(sum + gain_i * y_i) for i = 0..30 in
-//     band order, as the reference does, with W samples side by side in a
-//     vector. Two loads of a pair's rows and one in-lane unpack give both
-//     bands of the pair at W samples; on AVX2 those samples come in the order
-//     0, 2, 1, 3, which the store to the output undoes.
+//     band order, as the reference does, with two samples side by side in a
+//     128-bit vector: each band's pair of outputs is one plain load. Two
+//     samples, not W: the sum is a few long chains of dependent steps, and
+//     the 128-bit conversions have the shorter latency.
 //  3. The chunk's sums go to the output, after its input has been read, so
 //     in and out may be the same memory.
 //  4. At the block end the state gets the same flush as the reference's
 //     (marblit_flush_state), done here on the vectors.
-// Short blocks change only where the work sits (see StoreOutputs and
-// SumChunk): whole vectors in the scratch, and two-sample sums.
 // The result is bit-identical to marblit_kernel_reference.
 //
 // The input history x1, x2 is the same in every band (all bands see the same
@@ -52,16 +51,11 @@
 namespace {
 
 // The lane operations on 128-bit vectors, two doubles each: the SSE2
-// routine's own, and the AVX2 routine's for its two-sample band sums (compiled
-// there with the AVX encoding).
+// routine's own, and every routine's for the two-sample band sums (compiled
+// in the AVX2 file with the AVX encoding).
 struct Lanes128 {
     using Doubles = __m128d;
     static constexpr int kWidth = 2;
-    // Whole rows and band pairs are the same layout two bands wide.
-    static constexpr int kWholeRowsUpTo = 0;
-    // Its vectors are two samples wide already.
-    static constexpr int kNarrowSumUpTo = 0;
-    using Narrow = Lanes128;
 
     static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
     static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }
@@ -84,23 +78,20 @@ struct Lanes128 {
                        _mm_cmple_pd(magnitude, _mm_set1_pd(1.7976931348623157e308)));
         return _mm_and_pd(v, keep);
     }
-    // One vector is one band pair at one sample.
-    static void StorePairs(double *row, __m128d v) { _mm_storeu_pd(row, v); }
-    // rows: a band pair at two samples `stride` doubles apart; column[0],
-    // column[1]: its two bands at them.
-    static void RowPairColumns(const double *rows, int stride, __m128d column[2]) {
-        const __m128d r0 = _mm_loadu_pd(rows), r1 = _mm_loadu_pd(rows + stride);
-        column[0] = _mm_unpacklo_pd(r0, r1);
-        column[1] = _mm_unpackhi_pd(r0, r1);
+    // even: a0 b0; odd: a1 b1.
+    static void Interleave(__m128d a, __m128d b, __m128d &even, __m128d &odd) {
+        even = _mm_unpacklo_pd(a, b);
+        odd = _mm_unpackhi_pd(a, b);
     }
-    static void PairColumns(const double *rows, __m128d column[2]) {
-        RowPairColumns(rows, 2, column);
-    }
+    // Both lanes, or (count 1) the first, to float at out.
     static void StoreFloats(float *out, __m128d v, int count) {
-        float lanes[4];
-        _mm_storeu_ps(lanes, _mm_cvtpd_ps(v));
-        for (int i = 0; i < count; ++i)
-            out[i] = lanes[i];
+        const __m128 f = _mm_cvtpd_ps(v);
+        if (count == 2) {
+            const double both = _mm_cvtsd_f64(_mm_castps_pd(f));
+            std::memcpy(out, &both, sizeof both);
+        } else {
+            out[0] = _mm_cvtss_f32(f);
+        }
     }
 };
 
@@ -111,7 +102,9 @@ bool SameInEveryBand(const double *x1, const double *x2) {
     std::memcpy(&first1, x1, sizeof first1);
     std::memcpy(&first2, x2, sizeof first2);
     std::uint64_t differ = 0;
-    for (int i = 1; i < kBandCount; ++i) {
+    // From band 0, so that the loads fall where the last block's vector
+    // stores did and are served from them.
+    for (int i = 0; i < kBandCount; ++i) {
         std::uint64_t bits1, bits2;
         std::memcpy(&bits1, x1 + i, sizeof bits1);
         std::memcpy(&bits2, x2 + i, sizeof bits2);
@@ -140,12 +133,14 @@ template <class L> struct LaneKernel {
     static constexpr int W = L::kWidth;
     static constexpr int kGroups = kLaneCount / W;
     static constexpr int kPairs = kLaneCount / 2;
+    // Two-sample tiles of a chunk: the band sum's vectors.
+    static constexpr int kTiles = kChunkLength / 2;
     // Vectors filtered side by side in one pass over a chunk: their y1, y2
     // fill 8 of the 16 vector registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
     static constexpr int kPasses = kGroups / kGroupsPerPass;
     static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
-    static_assert(kChunkLength % W == 0 && kChunkLength % 2 == 0, "whole tiles per chunk");
+    static_assert(kChunkLength % 2 == 0, "whole tiles per chunk");
     static_assert(W % 2 == 0, "whole band pairs per vector");
     static_assert(kLaneCount - kBandCount == 1, "LoadLast and StoreLast skip one lane");
 
@@ -158,105 +153,70 @@ template <class L> struct LaneKernel {
         const bool product =
             !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
         // Pd's block lengths are powers of two. The commonest get routines
-        // whose chunk length is a constant (kCount, see Block): a block of
-        // kWholeRowsUpTo samples, and any block of whole chunks.
-        if constexpr (L::kNarrowSumUpTo > 0) {
-            if (n <= L::kNarrowSumUpTo)
-                return Variant<true, typename L::Narrow>(product, x, in, out, n);
-        }
-        if constexpr (L::kWholeRowsUpTo > 0) {
-            constexpr int kShort = L::kWholeRowsUpTo;
-            if (n == kShort)
-                return Variant<true, L, kShort>(product, x, in, out, n);
-            if (n < kShort)
-                return Variant<true, L>(product, x, in, out, n);
-        }
+        // whose chunk length is a constant (kCount, see Block): any block of
+        // whole chunks, and a block of 16 samples.
         if (n % kChunkLength == 0)
-            return Variant<false, L, kChunkLength>(product, x, in, out, n);
-        Variant<false, L>(product, x, in, out, n);
+            return Variant<kChunkLength>(product, x, in, out, n);
+        if (n == 16)
+            return Variant<16>(product, x, in, out, n);
+        Variant<0>(product, x, in, out, n);
     }
     // The block routine with or without b1 x1, as `product` says.
-    template <bool kWholeRows, class S, int kCount = 0>
+    template <int kCount>
     static void Variant(bool product, t_marblit *x, const t_sample *in, t_sample *out, int n) {
-        product ? Block<true, kWholeRows, S, kCount>(x, in, out, n)
-                : Block<false, kWholeRows, S, kCount>(x, in, out, n);
+        product ? Block<true, kCount>(x, in, out, n) : Block<false, kCount>(x, in, out, n);
     }
 
-    // Where the filter leaves a chunk's outputs in the scratch, and where the
-    // band sum finds them. Band pairs (see the top of this file) cost two
-    // stores per vector and sample; whole rows, scratch[vector][sample][W],
-    // cost one, and the sum then gathers each pair's halves with inserts,
-    // which pays off in short blocks.
-    template <bool kWholeRows> static void StoreOutputs(double *scratch, int lane, int j, D y) {
-        if (kWholeRows)
-            L::Store(scratch + (lane / W * kChunkLength + j) * W, y);
-        else
-            L::StorePairs(scratch + (lane / 2 * kChunkLength + j) * 2, y);
-    }
-    // The two bands of pair p at the S::kWidth samples of tile t.
-    template <class S, bool kWholeRows>
-    __attribute__((always_inline)) static void Columns(const double *scratch, int p, int t,
-                                                       typename S::Doubles column[2]) {
-        constexpr int SW = S::kWidth;
-        if (kWholeRows)
-            S::RowPairColumns(scratch + (2 * p / W * kChunkLength + t * SW) * W + 2 * p % W, W,
-                              column);
-        else
-            S::PairColumns(scratch + (p * kChunkLength + t * SW) * 2, column);
+    // The scratch in sample pairs, scratch[vector][j / 2][row][W]: for the
+    // outputs at samples j, j + 1 (j even) of one vector of bands, row 0 holds
+    // the vector's bands 0, 2, ... and row 1 its bands 1, 3, ..., each band as
+    // the pair (y at j, y at j + 1). `first` and `second` are the vector's
+    // outputs at j and j + 1; a last, odd sample is stored with zeros as its
+    // second, so no stale scratch enters the sum.
+    static void StoreSamplePair(double *scratch, int lane, int j, D first, D second) {
+        D even, odd;
+        L::Interleave(first, second, even, odd);
+        double *const rows = scratch + (lane / W * kTiles + j / 2) * 2 * W;
+        L::Store(rows, even);
+        L::Store(rows + W, odd);
     }
 
-    // 2. The band sum of a chunk, S::kWidth samples side by side in a vector
-    // (the filter's own width, or two samples, whose conversions have half
-    // the latency: in the shortest blocks the sum is a few long chains of
-    // dependent steps, and their latency is what counts), bands in order
-    // 0..30. The samples of a partial last tile past the chunk are zeroed
-    // first, so stale scratch never enters the arithmetic.
+    // 2. The band sum of a chunk, tile t holding samples 2t and 2t + 1, bands
+    // in order 0..30. Band 2p is row 0 of its vector's tile, band 2p + 1 the
+    // same place in row 1.
     // 3. Out, after the chunk's input has been read.
-    template <class S, bool kWholeRows>
-    __attribute__((always_inline)) static void SumChunk(const double *gains, double *scratch,
+    __attribute__((always_inline)) static void SumChunk(const double *gains, const double *scratch,
                                                         int count, t_sample *out) {
-        using SD = typename S::Doubles;
-        constexpr int SW = S::kWidth;
-        constexpr int kTiles = kChunkLength / SW;
-        const int tiles = (count + SW - 1) / SW;
-        for (int j = count; j < tiles * SW; ++j)
-            ClearOutput<kWholeRows>(scratch, j);
-        SD sums[kTiles];
+        using T = Lanes128;
+        const int tiles = (count + 1) / 2;
+        __m128d sums[kTiles];
         for (int t = 0; t < kTiles; ++t)
-            sums[t] = S::Broadcast(0.0);
+            sums[t] = T::Broadcast(0.0);
         for (int p = 0; p < kPairs; ++p) {
             const bool both = 2 * p + 1 < kBandCount;
-            const SD even = S::BroadcastFrom(gains + 2 * p);
-            const SD odd = both ? S::BroadcastFrom(gains + 2 * p + 1) : S::Broadcast(0.0);
+            const __m128d even = T::BroadcastFrom(gains + 2 * p);
+            const __m128d odd = both ? T::BroadcastFrom(gains + 2 * p + 1) : T::Broadcast(0.0);
+            const double *const column = scratch + 2 * p / W * kTiles * 2 * W + 2 * p % W;
 #pragma GCC unroll 16
             for (int t = 0; t < kTiles; ++t) {
                 if (t >= tiles)
                     continue;
-                SD column[2];
-                Columns<S, kWholeRows>(scratch, p, t, column);
-                SD sum = S::RoundToFloat(S::Add(sums[t], S::Mul(even, column[0])));
+                const double *const at = column + t * 2 * W;
+                __m128d sum = T::RoundToFloat(T::Add(sums[t], T::Mul(even, T::Load(at))));
                 if (both)
-                    sum = S::RoundToFloat(S::Add(sum, S::Mul(odd, column[1])));
+                    sum = T::RoundToFloat(T::Add(sum, T::Mul(odd, T::Load(at + W))));
                 sums[t] = sum;
             }
         }
-        for (int t = 0; t < tiles; ++t) {
-            const int left = count - t * SW;
-            S::StoreFloats(out + t * SW, sums[t], left < SW ? left : SW);
-        }
-    }
-    template <bool kWholeRows> static void ClearOutput(double *scratch, int j) {
-        for (int v = 0; v < kGroups; ++v)
-            StoreOutputs<kWholeRows>(scratch, v * W, j, L::Broadcast(0.0));
+        for (int t = 0; t < tiles; ++t)
+            T::StoreFloats(out + 2 * t, sums[t], count - 2 * t < 2 ? 1 : 2);
     }
 
     // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
-    // kWholeRows: the scratch layout (see StoreOutputs).
-    // S: the band sum's vectors (see SumChunk).
     // kCount: when nonzero, the length of every chunk of the block, so that
     // the compiler lays the loops out for it (a block of kCount samples, or
     // of whole chunks); 0 for any block length.
-    template <bool kHistoryProduct, bool kWholeRows, class S, int kCount = 0>
+    template <bool kHistoryProduct, int kCount>
     static void Block(t_marblit *x, const t_sample *in, t_sample *out, int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
         double *scratch = lanes.chunk;
@@ -301,7 +261,8 @@ template <class L> struct LaneKernel {
                     y1[g] = y1s[pass * kGroupsPerPass + g];
                     y2[g] = y2s[pass * kGroupsPerPass + g];
                 }
-                for (int j = 0; j < count; ++j) {
+                // Sample j of the pass: each vector's y, and its state moved on.
+                auto step = [&](int j) __attribute__((always_inline)) {
                     const D X = L::BroadcastFrom(inputs + j + 2), X2 = L::BroadcastFrom(inputs + j);
                     // b1 x1, not read where the block leaves it out.
                     const D P1 =
@@ -317,8 +278,23 @@ template <class L> struct LaneKernel {
                         const D y = L::Sub(L::Sub(L::Add(p01, p2), q1), q2);
                         y2[g] = y1[g];
                         y1[g] = y;
-                        StoreOutputs<kWholeRows>(scratch, lane, j, y);
                     }
+                };
+                // Two samples, then both into the scratch: y2 and y1 now
+                // hold the outputs at j and j + 1.
+                int j = 0;
+                for (; j + 1 < count; j += 2) {
+                    step(j);
+                    step(j + 1);
+#pragma GCC unroll 4
+                    for (int g = 0; g < kGroupsPerPass; ++g)
+                        StoreSamplePair(scratch, first + g * W, j, y2[g], y1[g]);
+                }
+                if (j < count) {
+                    step(j);
+#pragma GCC unroll 4
+                    for (int g = 0; g < kGroupsPerPass; ++g)
+                        StoreSamplePair(scratch, first + g * W, j, y1[g], L::Broadcast(0.0));
                 }
 #pragma GCC unroll 4
                 for (int g = 0; g < kGroupsPerPass; ++g) {
@@ -330,7 +306,7 @@ template <class L> struct LaneKernel {
             x2 = inputs[count];
 
             // 2. and 3. The band sum, then out.
-            SumChunk<S, kWholeRows>(lanes.gains, scratch, count, out + start);
+            SumChunk(lanes.gains, scratch, count, out + start);
         }
 
         // 4. The block-end flush, then the state back into the record.

@@ -34,7 +34,7 @@ struct marblit_lanes {
     double b2[kLaneCount];
     double a1[kLaneCount];
     double a2[kLaneCount];
-    double chunk[kChunkLength * kLaneCount]; // [band pair][sample][2]
+    double chunk[kChunkLength * kLaneCount]; // the band outputs in sample pairs
     double inputs[kChunkLength + 2];         // the chunk's input after x2, x1
     double history_products[kChunkLength];   // b1 times each sample's x1
     double gains[kLaneCount];                // the block's gains in double (lane 31 unused)

@@ -19,8 +19,8 @@ namespace {
 const float kStandardRates[] = {8000,  11025, 16000, 22050, 24000,  32000,
                                 44100, 48000, 88200, 96000, 176400, 192000};
 // The lengths the routines treat differently, each side of every boundary:
-// two-sample sums up to 8, whole-vector scratch up to 16, band pairs above,
-// partial and whole chunks of 32, several chunks.
+// an odd last sample (paired with zeros in the scratch), the 16-sample
+// routine, partial and whole chunks of 32, several chunks.
 const int kBlockLengths[] = {1, 2, 3, 7, 8, 13, 16, 17, 63, 64, 65, 1024};
 
 bool SameBits(const void *a, const void *b, size_t bytes) {
