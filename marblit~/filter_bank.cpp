@@ -14,15 +14,6 @@ bool Finite(double v) {
     return std::fabs(v) <= 1.7976931348623157e308;
 }
 
-// The routine for a block length: the widest this processor runs. The AVX2
-// routine is the faster one at every length; the SSE2 routine's fixed cost
-// per block outweighs what it saves below 4 samples (measured), so there the
-// reference runs.
-marblit_path PathFor(int n) {
-    const marblit_path best = marblit_best_path();
-    return n < 4 && best != marblit_path::avx2 ? marblit_path::reference : best;
-}
-
 // Copies the designed coefficients into the vector routines' padded lanes
 // (the padding lane stays silent), with what the routines need to know of b1:
 // whether it is one value in every band, and whether it is +0 with no band
@@ -165,7 +156,7 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     void *grown = marblit_reallocate(x->block_buffer, sizeof(float) * size_t(n > 0 ? n : 1));
     if (grown) {
         x->block_buffer = static_cast<float *>(grown);
-        x->kernel = marblit_kernel_for(PathFor(n));
+        x->kernel = marblit_kernel_for(marblit_path::automatic);
     } else {
         marblit_release(x->block_buffer);
         x->block_buffer = nullptr;

@@ -24,8 +24,8 @@ enum class marblit_path {
     avx2,      // four bands per vector lane group
 };
 
-// The block routine of a path (automatic: the one a DSP start picks for a
-// long block on this processor).
+// The block routine of a path (automatic: the one a DSP start picks on this
+// processor, at every block length).
 marblit_kernel marblit_kernel_for(marblit_path path);
 // The routine `automatic` stands for on this processor.
 marblit_path marblit_best_path();
