@@ -25,7 +25,7 @@ struct PathName {
     marblit_path path;
     const char *name;
 };
-// "scheduled" is what a DSP start picks for the block length on this machine.
+// "scheduled" is what a DSP start picks on this machine (at every length).
 const PathName kPaths[] = {{marblit_path::reference, "reference"},
                            {marblit_path::sse2, "sse2"},
                            {marblit_path::avx2, "avx2"},

@@ -135,6 +135,8 @@ template <class L> struct LaneKernel {
     static constexpr int kPairs = kLaneCount / 2;
     // Two-sample tiles of a chunk: the band sum's vectors.
     static constexpr int kTiles = kChunkLength / 2;
+    // The short block length that gets a routine of its own (see Run).
+    static constexpr int kShortBlock = 16;
     // Vectors filtered side by side in one pass over a chunk: their y1, y2
     // fill 8 of the 16 vector registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
@@ -154,11 +156,11 @@ template <class L> struct LaneKernel {
             !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
         // Pd's block lengths are powers of two. The commonest get routines
         // whose chunk length is a constant (kCount, see Block): any block of
-        // whole chunks, and a block of 16 samples.
+        // whole chunks, and a block of kShortBlock samples.
         if (n % kChunkLength == 0)
             return Variant<kChunkLength>(product, x, in, out, n);
-        if (n == 16)
-            return Variant<16>(product, x, in, out, n);
+        if (n == kShortBlock)
+            return Variant<kShortBlock>(product, x, in, out, n);
         Variant<0>(product, x, in, out, n);
     }
     // The block routine with or without b1 x1, as `product` says.
