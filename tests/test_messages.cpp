@@ -1,5 +1,6 @@
 // Control messages: every accepted form, every rejected one, and the band
 // numbers that lie outside any band.
+#include "bits.h"
 #include "host_double.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,6 @@ class Messages : public ::testing::Test {
     float before = 0;
 };
 
-const float kNan = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
-
 TEST_F(Messages, Accepted) {
     std::vector<float> ramp;
     for (int i = 0; i < 31; ++i)
@@ -68,6 +66,9 @@ TEST_F(Messages, Accepted) {
         {"2.99 0: truncated, not rounded", "list", host::Floats({2.99f, 0}), 2, 1.0f},
         {"30 6: the last band", "list", host::Floats({30, 6}), 30, 1.9952623f},
         {"-inf dB silences a band", "list", host::Floats({7, -kInf}), 7, 0.0f},
+        {"-200 dB: a gain of 1e-10", "list", host::Floats({7, -200}), 7, 1e-10f},
+        {"-1e30 dB silences a band", "list", host::Floats({7, -1e30f}), 7, 0.0f},
+        {"770 dB is still a finite gain", "list", host::Floats({7, 770}), 7, DbToA(770)},
         {"reset", "reset", {}, 31, 1.0f},
         {"reset ignores its arguments", "reset", host::Floats({4, 5}), 31, 1.0f},
         {"reset with a symbol", "reset", {host::Symbol("now")}, 31, 1.0f},
@@ -88,6 +89,10 @@ TEST_F(Messages, Accepted) {
 TEST_F(Messages, RejectedChangeNothing) {
     std::vector<t_atom> symbol_among_31 = host::Floats(std::vector<float>(31, 6.0f));
     symbol_among_31[17] = host::Symbol("loud");
+    std::vector<t_atom> overflow_among_31 = host::Floats(std::vector<float>(31, 6.0f));
+    overflow_among_31[30] = host::Float(800);
+    std::vector<t_atom> nan_among_31 = host::Floats(std::vector<float>(31, 6.0f));
+    nan_among_31[0] = host::Float(kNan);
     const MessageCase cases[] = {
         {"three numbers", "list", host::Floats({1, 2, 3}), -1, 0},
         {"one number as a list", "list", host::Floats({1}), -1, 0},
@@ -102,6 +107,13 @@ TEST_F(Messages, RejectedChangeNothing) {
         {"List", "List", host::Floats({3, 6}), -1, 0},
         {"float selector", "float", host::Floats({3}), -1, 0},
         {"bang", "bang", {}, -1, 0},
+        // Levels whose gain would not be finite.
+        {"800 dB", "list", host::Floats({5, 800}), -1, 0},
+        {"771 dB", "list", host::Floats({5, 771}), -1, 0},
+        {"+inf dB", "list", host::Floats({5, kInf}), -1, 0},
+        {"NaN dB", "list", host::Floats({5, kNan}), -1, 0},
+        {"31 levels, one of 800 dB", "list", overflow_among_31, -1, 0},
+        {"31 levels, one NaN", "list", nan_among_31, -1, 0},
     };
     for (const MessageCase &c : cases)
         Check(c, true);

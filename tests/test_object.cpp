@@ -1,6 +1,7 @@
 // Registration, creation arguments, the band table, free, and allocation
 // failures, through the host double.
 #include "filter_bank.h"
+#include "bits.h"
 #include "host_double.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,13 @@ TEST_F(Object, CreationArguments) {
     with_symbol.push_back(host::Symbol("loud"));
     std::vector<t_atom> symbol_first = host::Floats(std::vector<float>(30, -6.0f));
     symbol_first.insert(symbol_first.begin(), host::Symbol("loud"));
+    // A level whose gain leaves the float range (above about 770 dB), or a
+    // NaN level, is refused like a symbol; very negative levels silence.
+    auto with_level = [](float level) {
+        std::vector<float> levels(31, -6.0f);
+        levels[12] = level;
+        return host::Floats(levels);
+    };
     const ArgumentCase cases[] = {
         {"none", {}, 1.0f, 0},
         {"30 numbers", host::Floats(std::vector<float>(30, -6.0f)), 1.0f, 0},
@@ -105,6 +113,11 @@ TEST_F(Object, CreationArguments) {
         {"31 with a symbol last", with_symbol, 1.0f, 1},
         {"31 with a symbol first", symbol_first, 1.0f, 1},
         {"one symbol", {host::Symbol("x")}, 1.0f, 0},
+        {"31 with 800 dB", with_level(800.0f), 1.0f, 1},
+        {"31 with 771 dB", with_level(771.0f), 1.0f, 1},
+        {"31 with +inf dB", with_level(kInf), 1.0f, 1},
+        {"31 with a NaN level", with_level(kNan), 1.0f, 1},
+        {"31 times -1e30 dB", host::Floats(std::vector<float>(31, -1e30f)), 0.0f, 0},
     };
     for (const ArgumentCase &c : cases) {
         t_marblit *x = host::Create(c.args);

@@ -1,11 +1,14 @@
 // libFuzzer target: arbitrary creation argument lists and messages, through
 // the host double, under ASan and UBSan. The input is read as a sequence of
 // operations; after each one the instance must be exactly as the rules say:
-//  - creation: unity gains, or the 31 levels when given 31 numbers; one
-//    error line exactly when 31 atoms hold a non-number, none otherwise;
+//  - creation: unity gains, or the 31 levels when given 31 usable levels;
+//    one error line exactly when 31 atoms hold one that is not, none
+//    otherwise;
 //  - a message: if refused, exactly one "marblit~: invalid message" line and
 //    not one gain changed; if taken, no line and only the gains it names
 //    changed (to DbToA of the level).
+// A usable level is a number whose gain DbToA is finite (not NaN, not above
+// about 770 dB); any other level makes its message or creation refused.
 // Out-of-bounds access anywhere shows as an ASan report.
 #include "filter_bank.h"
 #include "host_double.h"
@@ -39,7 +42,7 @@ const float kSpecial[] = {
     9.223372e18f,  -9.223372e18f,  9.2233715e18f, -9.2233715e18f, 1.8446744e19f, 2147483648.0f,
     -0.0f,         0.0f,           0.5f,          -0.5f,          30.0f,         30.999998f,
     31.0f,         -1.0f,          3.9f,          2.99f,          1e-45f,        -1e-45f,
-    3.4028235e38f, -3.4028235e38f,
+    3.4028235e38f, -3.4028235e38f, 770.0f,        771.0f,         800.0f,        -800.0f,
 };
 const char *const kSymbols[] = {"list",   "reset",    "List",   "RESET",   "",
                                 "x",      "dsp",      "float",  "bang",    "set",
@@ -91,9 +94,13 @@ std::vector<t_atom> Atoms(Input &in) {
     return atoms;
 }
 
-bool AllNumbers(const std::vector<t_atom> &atoms) {
+bool UsableLevel(const t_atom &a) {
+    return a.a_type == A_FLOAT && std::isfinite(DbToA(a.a_w.w_float));
+}
+
+bool AllUsableLevels(const std::vector<t_atom> &atoms) {
     for (const t_atom &a : atoms)
-        if (a.a_type != A_FLOAT)
+        if (!UsableLevel(a))
             return false;
     return true;
 }
@@ -129,12 +136,12 @@ void Message(t_marblit *x, Input &in) {
     float expected[kBandCount];
     std::memcpy(expected, x->gains, sizeof expected);
     bool accepted = false;
-    if (std::strcmp(selector, "list") == 0 && AllNumbers(atoms)) {
-        if (atoms.size() == 31) {
+    if (std::strcmp(selector, "list") == 0) {
+        if (atoms.size() == 31 && AllUsableLevels(atoms)) {
             for (int i = 0; i < kBandCount; ++i)
                 expected[i] = DbToA(atoms[size_t(i)].a_w.w_float);
             accepted = true;
-        } else if (atoms.size() == 2) {
+        } else if (atoms.size() == 2 && atoms[0].a_type == A_FLOAT && UsableLevel(atoms[1])) {
             expected[ExpectedBand(atoms[0].a_w.w_float)] = DbToA(atoms[1].a_w.w_float);
             accepted = true;
         }
@@ -161,7 +168,7 @@ t_marblit *Create(Input &in) {
     if (!x)
         Fail("creation refused without an allocation failure");
     float expected[kBandCount];
-    const bool levels = atoms.size() == 31 && AllNumbers(atoms);
+    const bool levels = atoms.size() == 31 && AllUsableLevels(atoms);
     for (int i = 0; i < kBandCount; ++i)
         expected[i] = levels ? DbToA(atoms[size_t(i)].a_w.w_float) : 1.0f;
     const std::vector<host::ConsoleLine> lines = host::TakeConsole();

@@ -64,14 +64,8 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
         x->gains[i] = 1.0f;
     }
 
-    if (argc == kBandCount) {
-        if (!marblit_all_numbers(argc, argv)) {
-            pd_error(x, "marblit~: invalid initialization arguments");
-        } else {
-            for (int i = 0; i < kBandCount; ++i)
-                x->gains[i] = DbToA(argv[i].a_w.w_float);
-        }
-    }
+    if (argc == kBandCount && !marblit_levels_to_gains(argc, argv, x->gains))
+        pd_error(x, "marblit~: invalid initialization arguments");
     return x;
 }
 

@@ -27,12 +27,12 @@ struct Avx2 {
     static __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
     static __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
     static __m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
-    // Keeps v where 1e-150 <= |v| <= DBL_MAX, else +0 (NaN fails both tests).
+    // marblit_flushed on all four lanes (NaN fails both tests).
     static __m256d Flushed(__m256d v) {
         const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
-        const __m256d keep = _mm256_and_pd(
-            _mm256_cmp_pd(magnitude, _mm256_set1_pd(1e-150), _CMP_GE_OQ),
-            _mm256_cmp_pd(magnitude, _mm256_set1_pd(1.7976931348623157e308), _CMP_LE_OQ));
+        const __m256d keep =
+            _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(kFlushFloor), _CMP_GE_OQ),
+                          _mm256_cmp_pd(magnitude, _mm256_set1_pd(kLargestFinite), _CMP_LE_OQ));
         return _mm256_and_pd(v, keep);
     }
     // even: a0 b0 a2 b2; odd: a1 b1 a3 b3 (in-lane, the cheap unpack).

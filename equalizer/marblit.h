@@ -60,7 +60,7 @@ struct t_marblit {
     float *frequencies;   // centre frequency of each band in Hz
     float sample_rate;    // Hz, taken at the last DSP start
     float bandwidth;      // width of every band in octaves (1/3)
-    float *block_buffer;  // one block of the band sum, sized at DSP start
+    t_sample *block_buffer; // one block of the band sum, sized at DSP start
 
     // Chosen at DSP start: the routine that runs every block.
     marblit_kernel kernel;
@@ -93,8 +93,13 @@ t_int *marblit_perform(t_int *w);
 
 // Control messages (messages.cpp).
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
-// Whether every atom is a number (creation arguments and messages alike).
-bool marblit_all_numbers(int argc, const t_atom *argv);
+// The gain of a level in dB: false, and gain unusable, when the atom is not a
+// number or its gain is not finite (a NaN level, or one above about 770 dB,
+// where 10^(level/20) leaves the float range). Very negative levels give 0.
+bool marblit_level_gain(const t_atom &level, float &gain);
+// The gains of kBandCount levels, stored into gains only when argc is
+// kBandCount and every level has a gain (creation arguments and messages).
+bool marblit_levels_to_gains(int argc, const t_atom *argv, float *gains);
 
 // Heap seam: the module links the C library's allocator behind these; the
 // unit tests link one that can be told to fail.

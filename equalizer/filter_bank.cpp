@@ -10,10 +10,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264; // ln 2 / 2
 
-bool Finite(double v) {
-    return std::fabs(v) <= 1.7976931348623157e308;
-}
-
 // Copies the designed coefficients into the vector routines' padded lanes
 // (the padding lane stays silent), with what the routines need to know of b1:
 // whether it is one value in every band, and whether it is +0 with no band
@@ -96,8 +92,8 @@ void marblit_design_bands(t_marblit *x) {
         double a1 = (c * -2.0) / d;
         double a2 = (1.0 - alpha) / d;
         const bool above_nyquist = 2.0 * double(x->frequencies[i]) >= sample_rate;
-        if (above_nyquist || !Finite(b0) || !Finite(b1) || !Finite(b2) || !Finite(a1) ||
-            !Finite(a2)) {
+        if (above_nyquist || !marblit_finite(b0) || !marblit_finite(b1) || !marblit_finite(b2) ||
+            !marblit_finite(a1) || !marblit_finite(a2)) {
             // A centre at or above half the sample rate would fold down and
             // pass a wide band; one on a multiple of it designs to NaN.
             b0 = b1 = b2 = a1 = a2 = 0.0;
@@ -119,8 +115,8 @@ void marblit_flush_state(t_marblit *x) {
 }
 
 void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n) {
-    float *sum = x->block_buffer;
-    std::memset(sum, 0, sizeof(float) * size_t(n));
+    t_sample *sum = x->block_buffer;
+    std::memset(sum, 0, sizeof(t_sample) * size_t(n));
     for (int i = 0; i < kBandCount; ++i) {
         const double b0 = x->b0[i], b1 = x->b1[i], b2 = x->b2[i];
         const double a1 = x->a1[i], a2 = x->a2[i];
@@ -133,7 +129,9 @@ void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, i
             x1 = xj;
             y2 = y1;
             y1 = y;
-            sum[j] = static_cast<float>(double(sum[j]) + gain * y);
+            // Rounded to the host's sample type: float, or double in a
+            // double-precision Pd (where the cast changes nothing).
+            sum[j] = static_cast<t_sample>(double(sum[j]) + gain * y);
         }
         x->x1[i] = x1;
         x->x2[i] = x2;
@@ -141,21 +139,21 @@ void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, i
         x->y2[i] = y2;
     }
     // The output is written only now, so in and out may share memory.
-    std::memcpy(out, sum, sizeof(float) * size_t(n));
+    std::memcpy(out, sum, sizeof(t_sample) * size_t(n));
     marblit_flush_state(x);
 }
 
 void marblit_kernel_silent(t_marblit *, const t_sample *, t_sample *out, int n) {
-    std::memset(out, 0, sizeof(float) * size_t(n));
+    std::memset(out, 0, sizeof(t_sample) * size_t(n));
 }
 
 void marblit_dsp(t_marblit *x, t_signal **sp) {
     const int n = sp[0]->s_n;
     x->sample_rate = sp[0]->s_sr;
 
-    void *grown = marblit_reallocate(x->block_buffer, sizeof(float) * size_t(n > 0 ? n : 1));
+    void *grown = marblit_reallocate(x->block_buffer, sizeof(t_sample) * size_t(n > 0 ? n : 1));
     if (grown) {
-        x->block_buffer = static_cast<float *>(grown);
+        x->block_buffer = static_cast<t_sample *>(grown);
         x->kernel = marblit_kernel_for(marblit_path::automatic);
     } else {
         marblit_release(x->block_buffer);

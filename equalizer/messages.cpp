@@ -1,10 +1,12 @@
 // Control messages to the inlet: "list" of 31 levels, "list" of band and
 // level, and "reset". Levels are in dB; the record keeps linear gains.
-// A rejected message posts one error line and changes nothing.
+// A rejected message posts one error line and changes nothing; so does a
+// level whose gain would not be a finite number (NaN, or above about 770 dB).
 #include "marblit.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -28,26 +30,36 @@ int64_t WholeBand(t_float number) {
 
 } // namespace
 
-bool marblit_all_numbers(int argc, const t_atom *argv) {
-    for (int i = 0; i < argc; ++i)
-        if (argv[i].a_type != A_FLOAT)
+bool marblit_level_gain(const t_atom &level, float &gain) {
+    if (level.a_type != A_FLOAT)
+        return false;
+    gain = DbToA(level.a_w.w_float);
+    return std::isfinite(gain);
+}
+
+bool marblit_levels_to_gains(int argc, const t_atom *argv, float *gains) {
+    if (argc != kBandCount)
+        return false;
+    float taken[kBandCount];
+    for (int i = 0; i < kBandCount; ++i)
+        if (!marblit_level_gain(argv[i], taken[i]))
             return false;
+    std::memcpy(gains, taken, sizeof taken);
     return true;
 }
 
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
     if (StringMatch(s->s_name, "list")) {
         if (argc == kBandCount) {
-            if (!marblit_all_numbers(argc, argv))
+            if (!marblit_levels_to_gains(argc, argv, x->gains))
                 return Reject(x);
-            for (int i = 0; i < kBandCount; ++i)
-                x->gains[i] = DbToA(argv[i].a_w.w_float);
         } else if (argc == 2) {
-            if (!marblit_all_numbers(argc, argv))
+            float gain;
+            if (argv[0].a_type != A_FLOAT || !marblit_level_gain(argv[1], gain))
                 return Reject(x);
             const float whole = static_cast<float>(WholeBand(argv[0].a_w.w_float));
             const int band = static_cast<int>(Clip(whole, 0.0f, float(kBandCount - 1)));
-            x->gains[band] = DbToA(argv[1].a_w.w_float);
+            x->gains[band] = gain;
         } else {
             Reject(x);
         }

@@ -38,15 +38,23 @@ bool marblit_path_supported(marblit_path path);
 void marblit_design_bands(t_marblit *x);
 
 // Sets every filter state value that is not finite, or smaller in magnitude
-// than 1e-150, to zero. Run at the end of every block: it keeps a single NaN
+// than kFlushFloor (below), to zero. Run at the end of every block: it keeps a single NaN
 // or infinite input from poisoning the filters for good, and keeps decaying
 // state out of the slow subnormal range. Ordinary input loses no output bit.
 void marblit_flush_state(t_marblit *x);
-// The flush of one value: v when 1e-150 <= |v| <= DBL_MAX, else +0 (NaN fails
-// both tests). Static: each file, whatever its instruction set, has its own.
+// The flush limits: state is kept where kFlushFloor <= |v| <= kLargestFinite.
+// The floor lies far below anything audible (decaying state reaches it long
+// after it stopped changing an output bit) and far above the subnormals.
+constexpr double kFlushFloor = 1e-150;
+constexpr double kLargestFinite = 1.7976931348623157e308; // DBL_MAX
+// Whether v is a finite number (NaN fails the test). Static, like the next:
+// each file, whatever its instruction set, has its own copy.
+static inline bool marblit_finite(double v) {
+    return __builtin_fabs(v) <= kLargestFinite;
+}
+// The flush of one value: v when kFlushFloor <= |v| <= kLargestFinite, else +0.
 static inline double marblit_flushed(double v) {
-    const double magnitude = __builtin_fabs(v);
-    return (magnitude >= 1e-150 && magnitude <= 1.7976931348623157e308) ? v : 0.0;
+    return (__builtin_fabs(v) >= kFlushFloor && marblit_finite(v)) ? v : 0.0;
 }
 
 // The block routines. All of them give the same bits for the same record.

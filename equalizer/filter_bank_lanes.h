@@ -1,0 +1,408 @@
+// The vector block routine, written once over a small set of lane operations
+// and compiled once per instruction set (filter_bank_sse2.cpp,
+// filter_bank_avx2.cpp). Include it only from those files, inside nothing:
+// everything here has internal linkage, so code built for one instruction set
+// is never shared with another through the linker.
+//
+// Same arithmetic as the reference routine, in another order of work, one
+// chunk of up to kChunkLength samples at a time:
+//  1. Filter: one band per vector lane (W bands per vector, kLaneCount / W
+//     vectors), four vectors per pass over the chunk with samples outer, so
+//     four recursions run side by side with their state in registers. Each
+//     lane computes, in double precision,
+//       y = ((b1 x1 + b0 x) + b2 x2) - a1 y1 - a2 y2
+//     with every product and sum rounded on its own (no fused multiply-add:
+//     the build forbids contraction and only plain multiplies and adds are
+//     used). The outputs go to the record's scratch in sample pairs (see
+//     StoreSamplePair): every two samples, one in-lane unpack per vector
+//     puts each band's outputs at both side by side.
+//  2. Sum: for each sample, sum = t_sample(sum + gain_i * y_i) for i = 0..30
+//     in band order, as the reference does (rounded to float after every
+//     band; in a double-precision Pd not rounded), two samples side by side in a
+//     128-bit vector: each band's pair of outputs is one plain load. Two
+//     samples, not W: the sum is a few long chains of dependent steps, and
+//     the 128-bit conversions have the shorter latency.
+//  3. The chunk's sums go to the output, after its input has been read, so
+//     in and out may be the same memory.
+//  4. At the block end the state gets the same flush as the reference's
+//     (marblit_flush_state), done here on the vectors.
+// The result is bit-identical to marblit_kernel_reference.
+//
+// The input history x1, x2 is the same in every band (all bands see the same
+// input; nothing else writes it), and so is b1 (zero by design, checked at DSP
+// start): b1 x1 is one scalar product per sample. A record that broke either
+// goes to the reference routine instead.
+//
+// Most blocks need not add b1 x1 at all. With b1 = +0 and x1 finite it is a
+// zero, and adding a zero to b0 x changes no bit (rounding to nearest, the
+// mode the host runs in) unless b0 x is -0 and the zero is +0. b0 x is -0
+// only for a band with b0 = 0 (a silent band) or an input of -0, or of a
+// negative value small enough to underflow in b0 x or to be read as zero by
+// a processor set to treat subnormals as zero (SampleBits below). So when no
+// band is silent and no sample of the block is -0, such a tiny negative,
+// infinite or NaN, the block runs without the addition, bit for bit the same;
+// any other block keeps it.
+#include "filter_bank.h"
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The lane operations on 128-bit vectors, two doubles each: the SSE2
+// routine's own, and every routine's for the two-sample band sums (compiled
+// in the AVX2 file with the AVX encoding).
+struct Lanes128 {
+    using Doubles = __m128d;
+    static constexpr int kWidth = 2;
+
+    static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
+    static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }
+    // The last vector of bands: one band and the padding lane, which reads
+    // as zero and is never written.
+    static __m128d LoadLast(const double *p) { return _mm_load_sd(p); }
+    static void StoreLast(double *p, __m128d v) { _mm_store_sd(p, v); }
+    static __m128d Broadcast(double v) { return _mm_set1_pd(v); }
+    static __m128d BroadcastFrom(const double *p) { return _mm_load1_pd(p); }
+    static __m128d Add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+    static __m128d Sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
+    static __m128d Mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+    // Rounds both lanes to float and widens them back.
+    static __m128d RoundToFloat(__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+    // marblit_flushed on both lanes (NaN fails both tests).
+    static __m128d Flushed(__m128d v) {
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+        const __m128d keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(kFlushFloor)),
+                                        _mm_cmple_pd(magnitude, _mm_set1_pd(kLargestFinite)));
+        return _mm_and_pd(v, keep);
+    }
+    // even: a0 b0; odd: a1 b1.
+    static void Interleave(__m128d a, __m128d b, __m128d &even, __m128d &odd) {
+        even = _mm_unpacklo_pd(a, b);
+        odd = _mm_unpackhi_pd(a, b);
+    }
+    // Both lanes, or (count 1) the first, to float at out.
+    static void StoreFloats(float *out, __m128d v, int count) {
+        const __m128 f = _mm_cvtpd_ps(v);
+        if (count == 2) {
+            const double both = _mm_cvtsd_f64(_mm_castps_pd(f));
+            std::memcpy(out, &both, sizeof both);
+        } else {
+            out[0] = _mm_cvtss_f32(f);
+        }
+    }
+};
+
+// Whether each of the two histories holds one value in all kBandCount bands,
+// bit for bit (-0 and +0 differ).
+bool SameInEveryBand(const double *x1, const double *x2) {
+    std::uint64_t first1, first2;
+    std::memcpy(&first1, x1, sizeof first1);
+    std::memcpy(&first2, x2, sizeof first2);
+    std::uint64_t differ = 0;
+    // From band 0, so that the loads fall where the last block's vector
+    // stores did and are served from them.
+    for (int i = 0; i < kBandCount; ++i) {
+        std::uint64_t bits1, bits2;
+        std::memcpy(&bits1, x1 + i, sizeof bits1);
+        std::memcpy(&bits2, x2 + i, sizeof bits2);
+        differ |= (bits1 ^ first1) | (bits2 ^ first2);
+    }
+    return differ == 0;
+}
+
+// The bits of a sample (float, or double in a double-precision Pd) that tell
+// whether b1 x1 may be left out: the sign, the exponent, and the magnitude
+// below which b0 x of a negative sample could be -0. For float samples that
+// is the smallest normal float: a float subnormal read as zero (a processor
+// set to treat subnormals as zero) gives -0, while b0 (above 1e-37 at any
+// float sample rate) times any normal float stays far from underflow in
+// double. For double samples it is 2^-600: b0 times anything above it stays
+// normal, and double subnormals lie below it.
+template <class S> struct SampleBits;
+template <> struct SampleBits<float> {
+    using Word = std::uint32_t;
+    static constexpr Word kSign = 0x80000000u;
+    static constexpr Word kExponent = 0x7f800000u;
+    static constexpr Word kFloor = 0x00800000u; // 2^-126
+};
+template <> struct SampleBits<double> {
+    using Word = std::uint64_t;
+    static constexpr Word kSign = 0x8000000000000000u;
+    static constexpr Word kExponent = 0x7ff0000000000000u;
+    static constexpr Word kFloor = Word(1023 - 600) << 52; // 2^-600
+};
+
+// Whether b1 x1 is a zero that leaves b0 x unchanged at every sample of the
+// block (see above): every sample finite, none of them -0 or a negative
+// value so small that b0 x could come out -0, and the history x1 before the
+// block finite.
+bool HistoryProductVanishes(const t_sample *in, int n, double x1) {
+    using B = SampleBits<t_sample>;
+    typename B::Word awkward = 0;
+    for (int j = 0; j < n; ++j) {
+        typename B::Word bits;
+        std::memcpy(&bits, &in[j], sizeof bits);
+        const typename B::Word magnitude = bits & ~B::kSign;
+        awkward |= typename B::Word((bits & B::kExponent) == B::kExponent) |
+                   typename B::Word((bits & B::kSign) != 0 && magnitude < B::kFloor);
+    }
+    return awkward == 0 && marblit_finite(x1);
+}
+
+// The band sum's arithmetic for the host's sample type: each addition rounded
+// to float, as the reference rounds its float accumulator; in a
+// double-precision Pd the accumulator is a double and nothing is rounded.
+struct SumRounding {
+    static constexpr bool kToFloat = sizeof(t_sample) == sizeof(float);
+    static __m128d Round(__m128d v) { return kToFloat ? Lanes128::RoundToFloat(v) : v; }
+    // Both sums, or (count 1) the first, to out.
+    static void Store(t_sample *out, __m128d v, int count) {
+        if (kToFloat) {
+            Lanes128::StoreFloats(reinterpret_cast<float *>(out), v, count);
+        } else if (count == 2) {
+            _mm_storeu_pd(reinterpret_cast<double *>(out), v);
+        } else {
+            _mm_store_sd(reinterpret_cast<double *>(out), v);
+        }
+    }
+};
+
+template <class L> struct LaneKernel {
+    using D = typename L::Doubles;
+    static constexpr int W = L::kWidth;
+    static constexpr int kGroups = kLaneCount / W;
+    static constexpr int kPairs = kLaneCount / 2;
+    // Two-sample tiles of a chunk: the band sum's vectors.
+    static constexpr int kTiles = kChunkLength / 2;
+    // The short block length that gets a routine of its own (see Run).
+    static constexpr int kShortBlock = 16;
+    // Vectors filtered side by side in one pass over a chunk: their y1, y2
+    // fill 8 of the 16 vector registers, which leaves room for the rest.
+    static constexpr int kGroupsPerPass = 4;
+    static constexpr int kPasses = kGroups / kGroupsPerPass;
+    static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
+    static_assert(kChunkLength % 2 == 0, "whole tiles per chunk");
+    static_assert(W % 2 == 0, "whole band pairs per vector");
+    static_assert(kLaneCount - kBandCount == 1, "LoadLast and StoreLast skip one lane");
+
+    // The filters' state while a block runs: y1, y2 of every vector of bands,
+    // and the input history, which is the same in every band.
+    struct State {
+        D y1[kGroups], y2[kGroups];
+        double x1, x2;
+    };
+
+    static void Run(t_marblit *x, const t_sample *in, t_sample *out, int n) {
+        const marblit_lanes &lanes = marblit_lanes_of(x);
+        if (!lanes.uniform_b1 || !SameInEveryBand(x->x1, x->x2)) {
+            marblit_kernel_reference(x, in, out, n);
+            return;
+        }
+        const bool product =
+            !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
+        // Pd's block lengths are powers of two. The commonest get routines
+        // whose chunk length is a constant (kCount, see Block): any block of
+        // whole chunks, and a block of kShortBlock samples.
+        if (n % kChunkLength == 0)
+            return Variant<kChunkLength>(product, x, in, out, n);
+        if (n == kShortBlock)
+            return Variant<kShortBlock>(product, x, in, out, n);
+        Variant<0>(product, x, in, out, n);
+    }
+    // The block routine with or without b1 x1, as `product` says.
+    template <int kCount>
+    static void Variant(bool product, t_marblit *x, const t_sample *in, t_sample *out, int n) {
+        product ? Block<true, kCount>(x, in, out, n) : Block<false, kCount>(x, in, out, n);
+    }
+
+    // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
+    // kCount: when nonzero, the length of every chunk of the block, so that
+    // the compiler lays the loops out for it (a block of kCount samples, or
+    // of whole chunks); 0 for any block length.
+    template <bool kHistoryProduct, int kCount>
+    static void Block(t_marblit *x, const t_sample *in, t_sample *out, int n) {
+        marblit_lanes &lanes = marblit_lanes_of(x);
+        State state;
+        LoadState(x, lanes, state);
+        for (int start = 0; start < n; start += kChunkLength) {
+            const int count = kCount ? kCount : n - start < kChunkLength ? n - start : kChunkLength;
+            TakeInput<kHistoryProduct>(lanes, state, in + start, count);
+#pragma GCC unroll 2
+            for (int pass = 0; pass < kPasses; ++pass)
+                FilterPass<kHistoryProduct>(lanes, state, pass, count);
+            SumChunk(lanes.gains, lanes.chunk, count, out + start);
+        }
+        FlushAndStoreState(x, state);
+    }
+
+    // State in: every lane's y1, y2 straight from the record's arrays (the
+    // last vector reads only the bands there are; lane 31, the silent padding
+    // band, starts at zero), the input history, and the gains in double, once
+    // per block: the sum then takes each with a broadcast load, which needs
+    // no conversion or shuffle of its own.
+    __attribute__((always_inline)) static void LoadState(const t_marblit *x, marblit_lanes &lanes,
+                                                         State &state) {
+        for (int g = 0; g < kGroups; ++g) {
+            const bool last = g == kGroups - 1;
+            state.y1[g] = last ? L::LoadLast(x->y1 + g * W) : L::Load(x->y1 + g * W);
+            state.y2[g] = last ? L::LoadLast(x->y2 + g * W) : L::Load(x->y2 + g * W);
+        }
+        state.x1 = x->x1[0];
+        state.x2 = x->x2[0];
+        for (int i = 0; i < kBandCount; ++i)
+            lanes.gains[i] = double(x->gains[i]);
+    }
+
+    // The chunk's input in double, behind the two samples before it, and b1 x1
+    // for each sample (one product, as b1 and the history are the same in
+    // every band): formed once for all passes. The history moves on.
+    template <bool kHistoryProduct>
+    __attribute__((always_inline)) static void TakeInput(marblit_lanes &lanes, State &state,
+                                                         const t_sample *in, int count) {
+        double *const inputs = lanes.inputs;
+        inputs[0] = state.x2;
+        inputs[1] = state.x1;
+        for (int j = 0; j < count; ++j)
+            inputs[j + 2] = double(in[j]);
+        if (kHistoryProduct)
+            for (int j = 0; j < count; ++j)
+                lanes.history_products[j] = lanes.b1 * inputs[j + 1];
+        state.x1 = inputs[count + 1];
+        state.x2 = inputs[count];
+    }
+
+    // Sample j of a pass: each of its vectors' y, and their state moved on.
+    template <bool kHistoryProduct>
+    __attribute__((always_inline)) static void Step(const marblit_lanes &lanes, int first, int j,
+                                                    D (&y1)[kGroupsPerPass],
+                                                    D (&y2)[kGroupsPerPass]) {
+        const D X = L::BroadcastFrom(lanes.inputs + j + 2);
+        const D X2 = L::BroadcastFrom(lanes.inputs + j);
+        // b1 x1, not read where the block leaves it out.
+        const D P1 = kHistoryProduct ? L::BroadcastFrom(lanes.history_products + j) : D();
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroupsPerPass; ++g) {
+            const int lane = first + g * W;
+            const D p0 = L::Mul(L::Load(lanes.b0 + lane), X);
+            const D p2 = L::Mul(L::Load(lanes.b2 + lane), X2);
+            const D q1 = L::Mul(L::Load(lanes.a1 + lane), y1[g]);
+            const D q2 = L::Mul(L::Load(lanes.a2 + lane), y2[g]);
+            const D p01 = kHistoryProduct ? L::Add(P1, p0) : p0;
+            const D y = L::Sub(L::Sub(L::Add(p01, p2), q1), q2);
+            y2[g] = y1[g];
+            y1[g] = y;
+        }
+    }
+
+    // 1. Filter one chunk through one pass of kGroupsPerPass vectors, with
+    // their state in registers, two samples at a time, each pair then stored
+    // into the scratch (y2 and y1 hold the outputs at j and j + 1).
+    template <bool kHistoryProduct>
+    __attribute__((always_inline)) static void FilterPass(marblit_lanes &lanes, State &state,
+                                                          int pass, int count) {
+        const int first = pass * kGroupsPerPass * W; // first lane of the pass
+        const int group = pass * kGroupsPerPass;
+        double *const scratch = lanes.chunk;
+        D y1[kGroupsPerPass], y2[kGroupsPerPass];
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroupsPerPass; ++g) {
+            y1[g] = state.y1[group + g];
+            y2[g] = state.y2[group + g];
+        }
+        int j = 0;
+        for (; j + 1 < count; j += 2) {
+            Step<kHistoryProduct>(lanes, first, j, y1, y2);
+            Step<kHistoryProduct>(lanes, first, j + 1, y1, y2);
+#pragma GCC unroll 4
+            for (int g = 0; g < kGroupsPerPass; ++g)
+                StoreSamplePair(scratch, first + g * W, j, y2[g], y1[g]);
+        }
+        if (j < count) {
+            Step<kHistoryProduct>(lanes, first, j, y1, y2);
+#pragma GCC unroll 4
+            for (int g = 0; g < kGroupsPerPass; ++g)
+                StoreSamplePair(scratch, first + g * W, j, y1[g], L::Broadcast(0.0));
+        }
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroupsPerPass; ++g) {
+            state.y1[group + g] = y1[g];
+            state.y2[group + g] = y2[g];
+        }
+    }
+
+    // The scratch in sample pairs, scratch[vector][j / 2][row][W]: for the
+    // outputs at samples j, j + 1 (j even) of one vector of bands, row 0 holds
+    // the vector's bands 0, 2, ... and row 1 its bands 1, 3, ..., each band as
+    // the pair (y at j, y at j + 1). `first` and `second` are the vector's
+    // outputs at j and j + 1; a last, odd sample is stored with zeros as its
+    // second, so no stale scratch enters the sum.
+    __attribute__((always_inline)) static void StoreSamplePair(double *scratch, int lane, int j,
+                                                               D first, D second) {
+        D even, odd;
+        L::Interleave(first, second, even, odd);
+        double *const rows = scratch + (lane / W * kTiles + j / 2) * 2 * W;
+        L::Store(rows, even);
+        L::Store(rows + W, odd);
+    }
+
+    // 2. The band sum of a chunk, tile t holding samples 2t and 2t + 1, bands
+    // in order 0..30. Band 2p is row 0 of its vector's tile, band 2p + 1 the
+    // same place in row 1.
+    // 3. Out, after the chunk's input has been read.
+    __attribute__((always_inline)) static void SumChunk(const double *gains, const double *scratch,
+                                                        int count, t_sample *out) {
+        using T = Lanes128;
+        const int tiles = (count + 1) / 2;
+        __m128d sums[kTiles];
+        for (int t = 0; t < kTiles; ++t)
+            sums[t] = T::Broadcast(0.0);
+        for (int p = 0; p < kPairs; ++p) {
+            const bool both = 2 * p + 1 < kBandCount;
+            const __m128d even = T::BroadcastFrom(gains + 2 * p);
+            const __m128d odd = both ? T::BroadcastFrom(gains + 2 * p + 1) : T::Broadcast(0.0);
+            const double *const column = scratch + 2 * p / W * kTiles * 2 * W + 2 * p % W;
+#pragma GCC unroll 16
+            for (int t = 0; t < kTiles; ++t) {
+                if (t >= tiles)
+                    continue;
+                const double *const at = column + t * 2 * W;
+                __m128d sum = SumRounding::Round(T::Add(sums[t], T::Mul(even, T::Load(at))));
+                if (both)
+                    sum = SumRounding::Round(T::Add(sum, T::Mul(odd, T::Load(at + W))));
+                sums[t] = sum;
+            }
+        }
+        for (int t = 0; t < tiles; ++t)
+            SumRounding::Store(out + 2 * t, sums[t], count - 2 * t < 2 ? 1 : 2);
+    }
+
+    // 4. The block-end flush (the reference's marblit_flush_state, on the
+    // vectors), then the state back into the record.
+    __attribute__((always_inline)) static void FlushAndStoreState(t_marblit *x,
+                                                                  const State &state) {
+        const D x1s = L::Broadcast(marblit_flushed(state.x1));
+        const D x2s = L::Broadcast(marblit_flushed(state.x2));
+        // The arrays, taken once: the vector stores could alias the record.
+        double *const y1_out = x->y1, *const y2_out = x->y2;
+        double *const x1_out = x->x1, *const x2_out = x->x2;
+        for (int g = 0; g < kGroups; ++g) {
+            const int lane = g * W;
+            if (g < kGroups - 1) {
+                L::Store(y1_out + lane, L::Flushed(state.y1[g]));
+                L::Store(y2_out + lane, L::Flushed(state.y2[g]));
+                L::Store(x1_out + lane, x1s);
+                L::Store(x2_out + lane, x2s);
+            } else {
+                L::StoreLast(y1_out + lane, L::Flushed(state.y1[g]));
+                L::StoreLast(y2_out + lane, L::Flushed(state.y2[g]));
+                L::StoreLast(x1_out + lane, x1s);
+                L::StoreLast(x2_out + lane, x2s);
+            }
+        }
+    }
+};
+
+} // namespace
