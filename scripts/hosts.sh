@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Builds or fetches the Pd hosts the tests load the module in, each once,
+# cached under build/hosts/ (a finished host is not built again):
+#   scripts/hosts.sh [pd pd64 libpd windows arm64 armhf]   (default: all)
+#
+#   pd       Pd 0.56-5, single precision, from its source archive
+#   pd64     the same, built for double-precision samples (--with-floatsize=64)
+#   libpd    libpd 0.56-5, the library that embeds Pd in an application
+#   windows  Pd 0.56-5 for Windows x64, cross-built with mingw-w64 (run by wine)
+#   arm64    Debian's Pd 0.53.1 for arm64, with its libraries (run by qemu)
+#   armhf    the same for 32-bit ARM with hard float
+#
+# The source archive is ../shared/hosts/pure-data-0.56-5.tar.gz beside the
+# project (MARBLIT_PD_SOURCE overrides). Where it is absent, the hosts built
+# from it are skipped with a line saying so. Nothing is downloaded except
+# Debian's own packages through apt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+hosts=$top/build/hosts
+source_archive=${MARBLIT_PD_SOURCE:-$top/../shared/hosts/pure-data-0.56-5.tar.gz}
+version=0.56-5
+jobs=$(nproc)
+mkdir -p "$hosts"
+
+# The configuration every Pd from source shares: no audio or MIDI library
+# (the tests run -noaudio), no translations.
+common=(--disable-alsa --disable-jack --disable-portaudio --disable-portmidi --disable-oss
+    --disable-locales)
+
+# Unpacks a fresh copy of the source into build/hosts/NAME and runs autogen.
+unpack() {
+    local name=$1
+    rm -rf "${hosts:?}/$name"
+    mkdir -p "$hosts/$name"
+    tar xzf "$source_archive" -C "$hosts/$name" --strip-components=1
+    (cd "$hosts/$name" && ./autogen.sh >autogen.log 2>&1)
+}
+
+build_pd() { # NAME [configure options]
+    local name=$1
+    shift
+    unpack "$name"
+    (cd "$hosts/$name" && ./configure "${common[@]}" "$@" >configure.log 2>&1 &&
+        make -j "$jobs" >make.log 2>&1)
+}
+
+build_windows() {
+    local name=windows
+    unpack "$name"
+    (cd "$hosts/$name" &&
+        ./configure --host=x86_64-w64-mingw32 --disable-asio --disable-portaudio \
+            --disable-portmidi --disable-wasapi --disable-locales \
+            CPPFLAGS='-DWINVER=0x0600 -D_WIN32_WINNT=0x0600' >configure.log 2>&1 &&
+        make -C src -j "$jobs" pd.dll pd.lib pd.com pd.exe >make.log 2>&1)
+    # pd.dll needs mingw's thread library beside it.
+    local pthread
+    pthread=$(x86_64-w64-mingw32-gcc -print-file-name=libwinpthread-1.dll)
+    [ -f "$pthread" ] || pthread=/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
+    cp "$pthread" "$hosts/$name/src/"
+}
+
+# Debian's Pd for another architecture: the package and the libraries it
+# needs, unpacked into build/hosts/debian-ARCH/root for qemu's -L.
+fetch_debian() { # ARCH
+    local arch=$1 dir=$hosts/debian-$1
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        dpkg --add-architecture "$arch"
+        apt-get update -qq
+    fi
+    rm -rf "$dir"
+    mkdir -p "$dir/debs" "$dir/root"
+    local packages=(puredata-core libasound2 libjack-jackd2-0 libportaudio2 libc6 libgcc-s1
+        libstdc++6 libdb5.3)
+    (cd "$dir/debs" && apt-get download -qq "${packages[@]/%/:$arch}" 2>&1 | grep -v unsandboxed || true)
+    for deb in "$dir"/debs/*.deb; do
+        dpkg -x "$deb" "$dir/root"
+    done
+    [ -x "$dir/root/usr/lib/puredata/bin/pd" ]
+}
+
+# Builds or fetches one host unless it is there already.
+one() {
+    local host=$1
+    [ -f "$hosts/$host.done" ] && return 0
+    case "$host" in
+    pd | pd64 | libpd | windows)
+        if [ ! -f "$source_archive" ]; then
+            echo "hosts.sh: skipping $host: the Pd $version source archive is absent ($source_archive)"
+            return 0
+        fi
+        ;;
+    arm64 | armhf) ;;
+    *)
+        echo "hosts.sh: unknown host '$host' (pd pd64 libpd windows arm64 armhf)" >&2
+        exit 2
+        ;;
+    esac
+    local status=0
+    case "$host" in
+    pd) build_pd pd || status=$? ;;
+    pd64) build_pd pd64 --with-floatsize=64 || status=$? ;;
+    libpd) build_pd libpd --enable-libpd --disable-libpd-utils || status=$? ;;
+    windows) build_windows || status=$? ;;
+    arm64 | armhf) fetch_debian "$host" || status=$? ;;
+    esac
+    if [ "$status" -ne 0 ]; then
+        echo "hosts.sh: $host failed; see the logs in $hosts/" >&2
+        exit 1
+    fi
+    touch "$hosts/$host.done"
+    echo "hosts.sh: $host ready"
+}
+
+selected=("$@")
+[ ${#selected[@]} -gt 0 ] || selected=(pd pd64 libpd windows arm64 armhf)
+for host in "${selected[@]}"; do
+    one "$host"
+done
