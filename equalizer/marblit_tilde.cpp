@@ -92,6 +92,10 @@ extern "C" void marblit_tilde_setup(void) {
     marblit_class =
         class_new(gensym("marblit~"), AsMethod<t_newmethod>(marblit_new),
                   AsMethod<t_method>(marblit_free), sizeof(t_marblit), CLASS_DEFAULT, A_GIMME, 0);
+    // A Pd of the other sample size refuses the class (and says so itself):
+    // then nothing is registered and nothing announced.
+    if (!marblit_class)
+        return;
     class_domainsignalin(marblit_class, int(offsetof(t_marblit, signal_float)));
     class_addmethod(marblit_class, AsMethod<t_method>(marblit_dsp), gensym("dsp"), A_CANT, 0);
     class_addmethod(marblit_class, AsMethod<t_method>(marblit_messages), gensym("anything"),

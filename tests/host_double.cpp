@@ -22,7 +22,12 @@ std::map<std::string, t_symbol> &Symbols() {
 }
 int outlet_token;
 marblit_path forced_path = marblit_path::automatic;
+bool refuse_classes = false;
 } // namespace
+
+void RefuseClasses(bool refuse) {
+    refuse_classes = refuse;
+}
 
 void ForcePath(marblit_path path) {
     forced_path = path;
@@ -119,6 +124,8 @@ t_symbol *gensym(const char *s) {
 
 t_class *class_new(t_symbol *name, t_newmethod newmethod, t_method freemethod, size_t size,
                    int flags, t_atomtype arg1, ...) {
+    if (host::refuse_classes)
+        return nullptr;
     t_class *c = new t_class;
     c->name = name->s_name;
     c->newmethod = newmethod;

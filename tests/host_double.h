@@ -50,6 +50,8 @@ void Load();
 t_marblit *Create(const std::vector<t_atom> &args = {});
 // Deletes it as Pd would (pd_free).
 void Destroy(t_marblit *x);
+// Makes class_new refuse every class, as a Pd of the other sample size does.
+void RefuseClasses(bool refuse);
 // Makes the following DSP starts use the block routine of a path instead of
 // the one the object picks (automatic: the object's own choice again).
 void ForcePath(marblit_path path);

@@ -31,37 +31,45 @@ bool SameBits(const void *a, const void *b, size_t bytes) {
 // an operation passes on is left open by IEEE 754, and compilers may swap the
 // operands of a commutative operation, so a NaN's sign and payload are not
 // part of the result. Every other value, signed zeros included, must match.
-bool SameSamples(const std::vector<float> &a, const std::vector<float> &b) {
+bool SameSamples(const std::vector<t_sample> &a, const std::vector<t_sample> &b) {
     for (size_t j = 0; j < a.size(); ++j)
-        if (!(std::isnan(a[j]) && std::isnan(b[j])) && !SameBits(&a[j], &b[j], sizeof(float)))
+        if (!(std::isnan(a[j]) && std::isnan(b[j])) && !SameBits(&a[j], &b[j], sizeof(t_sample)))
             return false;
     return a.size() == b.size();
 }
 
-// Noise with the awkward values mixed in: signed zeros, subnormal and huge
-// samples, and now and then a NaN or an infinity.
-std::vector<float> AwkwardInput(size_t length, std::mt19937 &generator, bool non_finite) {
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+constexpr bool kDoubleSamples = sizeof(t_sample) == sizeof(double);
+
+// Noise in the host's sample type with the awkward values mixed in: signed
+// zeros, subnormal and huge samples, now and then a NaN or an infinity, and
+// with double samples tiny values whose products with b0 underflow.
+std::vector<t_sample> AwkwardInput(size_t length, std::mt19937 &generator, bool non_finite) {
+    std::uniform_real_distribution<t_sample> uniform(-1.0, 1.0);
     std::uniform_int_distribution<int> pick(0, 999);
-    std::vector<float> v(length);
-    for (float &s : v) {
+    const t_sample subnormal = kDoubleSamples ? t_sample(1e-310) : t_sample(1e-40f);
+    std::vector<t_sample> v(length);
+    for (t_sample &s : v) {
         const int p = pick(generator);
         if (p < 5)
-            s = -0.0f;
+            s = -t_sample(0);
         else if (p < 8)
-            s = 1e-40f * uniform(generator); // subnormal
+            s = subnormal * uniform(generator);
         else if (p < 10)
-            s = 3e30f * uniform(generator);
+            s = t_sample(3e30f) * uniform(generator);
         else if (non_finite && p == 10)
-            s = std::numeric_limits<float>::quiet_NaN();
+            s = std::numeric_limits<t_sample>::quiet_NaN();
         else if (non_finite && p == 11)
-            s = -std::numeric_limits<float>::infinity();
+            s = -std::numeric_limits<t_sample>::infinity();
+        else if (kDoubleSamples && p < 16)
+            s = t_sample(p < 14 ? 1e-303 : 1e-185) * uniform(generator);
         else
             s = uniform(generator);
     }
     // Long stretches of silence let the state decay toward the flush limit.
+    // Within it, now and then the negative value closest to zero: after
+    // silence, b0 times it is the only term, and it rounds to -0.
     for (size_t j = length / 2; j < length * 3 / 4; ++j)
-        v[j] = 0.0f;
+        v[j] = j % 61 == 60 ? -std::numeric_limits<t_sample>::denorm_min() : 0;
     return v;
 }
 
@@ -87,7 +95,7 @@ class Kernels : public ::testing::TestWithParam<marblit_path> {
 
     // Runs the same input through a reference instance and one on the path
     // under test; every block's output and the state after it must match.
-    void Compare(float rate, int n, bool in_place, const std::vector<float> &input,
+    void Compare(float rate, int n, bool in_place, const std::vector<t_sample> &input,
                  const std::vector<float> &levels, const std::string &what) {
         t_marblit *reference = host::Create(host::Floats(levels));
         t_marblit *vector = host::Create(host::Floats(levels));
@@ -120,7 +128,7 @@ TEST_P(Kernels, BitIdenticalToTheReference) {
     for (float rate : kStandardRates) {
         for (int n : kBlockLengths) {
             const bool in_place = (n % 2) == 1;
-            const std::vector<float> input =
+            const std::vector<t_sample> input =
                 AwkwardInput(size_t(n) * (n < 64 ? 400 : 12), generator, n != 64);
             const std::string what = "rate " + std::to_string(int(rate)) + ", block " +
                                      std::to_string(n) + (in_place ? ", in place" : "");
@@ -133,7 +141,7 @@ TEST_P(Kernels, BitIdenticalToTheReference) {
 
 TEST_P(Kernels, BitIdenticalWithEveryGainInPlaceAndNot) {
     std::mt19937 generator(32);
-    const std::vector<float> input = AwkwardInput(4096, generator, false);
+    const std::vector<t_sample> input = AwkwardInput(4096, generator, false);
     const std::vector<std::vector<float>> settings = {
         std::vector<float>(31, 0.0f),      // flat
         std::vector<float>(31, -INFINITY), // silent
@@ -159,7 +167,7 @@ TEST_P(Kernels, SignsOfZeroMatchWhereBandsAreSilent) {
     levels[28] = levels[29] = levels[30] = 0.0f;
     for (float sign : {1.0f, -1.0f}) {
         for (float scale : {1e-30f, 1e-20f}) {
-            std::vector<float> input(256);
+            std::vector<t_sample> input(256);
             for (size_t j = 0; j < input.size(); ++j)
                 input[j] = (j % 2 ? scale : -scale) * sign * (1.0f + float(j % 7) / 8.0f);
             Compare(22050, 64, false, input, levels, "22050 Hz, tiny alternating input");
@@ -173,7 +181,7 @@ TEST_P(Kernels, SignsOfZeroMatchWhereBandsAreSilent) {
 // object itself; the vector routines then hand the block to the reference.
 TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
     std::mt19937 generator(33);
-    const std::vector<float> input = AwkwardInput(64, generator, false);
+    const std::vector<t_sample> input = AwkwardInput(64, generator, false);
     t_marblit *reference = host::Create();
     t_marblit *vector = host::Create();
     for (t_marblit *x : {reference, vector})

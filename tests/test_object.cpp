@@ -59,6 +59,21 @@ TEST_F(Object, SetupRegistersTheClassOnceAndAnnounces) {
     marblit_class = host::classes[0];
 }
 
+// A Pd built for the other sample size refuses the class: the setup then
+// adds nothing to it and announces nothing.
+TEST_F(Object, SetupStopsWhenTheHostRefusesTheClass) {
+    t_class *const loaded = marblit_class;
+    host::console.clear();
+    host::RefuseClasses(true);
+    marblit_tilde_setup();
+    host::RefuseClasses(false);
+    EXPECT_EQ(marblit_class, nullptr);
+    EXPECT_TRUE(host::TakeConsole().empty());
+    ASSERT_EQ(host::classes.size(), 1u);
+    EXPECT_EQ(host::classes[0]->methods.size(), 2u);
+    marblit_class = loaded;
+}
+
 TEST_F(Object, BandTable) {
     t_marblit *x = host::Create();
     ASSERT_NE(x, nullptr);
