@@ -46,20 +46,20 @@ struct marblit_lanes {
 // Pd allocates this record zeroed and runs no constructor on it: plain data.
 struct t_marblit {
     t_object header;
-    t_float signal_float; // the inlet's value when no signal is connected
-    double *b0;           // coefficient of the current input, per band
-    double *b1;           // coefficient of the previous input
-    double *b2;           // coefficient of the input two samples back
-    double *a1;           // feedback coefficient of the previous output
-    double *a2;           // feedback coefficient of the output two samples back
-    double *x1;           // previous input, per band
-    double *x2;           // input two samples back
-    double *y1;           // previous output of the band's filter
-    double *y2;           // output of the band's filter two samples back
-    float *gains;         // linear gain of each band's output
-    float *frequencies;   // centre frequency of each band in Hz
-    float sample_rate;    // Hz, taken at the last DSP start
-    float bandwidth;      // width of every band in octaves (1/3)
+    t_float signal_float;   // the inlet's value when no signal is connected
+    double *b0;             // coefficient of the current input, per band
+    double *b1;             // coefficient of the previous input
+    double *b2;             // coefficient of the input two samples back
+    double *a1;             // feedback coefficient of the previous output
+    double *a2;             // feedback coefficient of the output two samples back
+    double *x1;             // previous input, per band
+    double *x2;             // input two samples back
+    double *y1;             // previous output of the band's filter
+    double *y2;             // output of the band's filter two samples back
+    float *gains;           // linear gain of each band's output
+    float *frequencies;     // centre frequency of each band in Hz
+    float sample_rate;      // Hz, taken at the last DSP start
+    float bandwidth;        // width of every band in octaves (1/3)
     t_sample *block_buffer; // one block of the band sum, sized at DSP start
 
     // Chosen at DSP start: the routine that runs every block.

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Installs, with apt, whatever the project needs and the machine lacks.
 #   scripts/deps.sh build|test|demo|bench ...
-# build: compiler, CMake, the Pd host and its header; test adds GoogleTest,
-# clang with libFuzzer and the sanitizer runtimes, and valgrind; demo adds
-# FFTW and gnuplot for the response curve; bench adds Google Benchmark.
+# build: compiler, CMake, the Pd host and its header; cross: the compilers
+# for ARM and Windows; hosts: what builds and runs the other Pd hosts (the
+# autotools, qemu, wine); test adds GoogleTest, clang with libFuzzer and the
+# sanitizer runtimes, valgrind, libsndfile and clang-format; demo adds FFTW,
+# gnuplot and libsndfile; bench adds Google Benchmark.
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config puredata-core puredata-dev)
 for group in "$@"; do
     case "$group" in
     build) ;;
-    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind) ;;
-    demo) packages+=(libfftw3-dev gnuplot-nox) ;;
+    cross) packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mingw-w64-x86-64) ;;
+    hosts) packages+=(autoconf automake libtool gettext qemu-user wine wine64) ;;
+    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format) ;;
+    demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     *)
-        echo "deps.sh: unknown group '$group' (build, test, demo, bench)" >&2
+        echo "deps.sh: unknown group '$group' (build, cross, hosts, test, demo, bench)" >&2
         exit 2
         ;;
     esac

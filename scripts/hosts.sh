@@ -21,6 +21,7 @@ hosts=$top/build/hosts
 source_archive=${MARBLIT_PD_SOURCE:-$top/../shared/hosts/pure-data-0.56-5.tar.gz}
 version=0.56-5
 jobs=$(nproc)
+scripts/deps.sh build hosts cross
 mkdir -p "$hosts"
 
 # The configuration every Pd from source shares: no audio or MIDI library

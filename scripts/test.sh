@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test through CTest: the unit tests, the
-# tests in the real Pd host (valgrind and a 256-instance stress run among
-# them), the unit tests again under ASan and UBSan, and the message fuzzer for
-# a minute. Ends non-zero on any failure.
+# Builds everything and runs every test through CTest: the formatting check;
+# the unit tests; the tests in the real Pd host (valgrind and a 256-instance
+# stress run among them); the package for every platform in every Pd host
+# (Debian's Pd on x86-64, arm64 and armhf, Pd 0.56-5, pd64, the Windows Pd
+# under wine, libpd); the unit tests of the double-precision build; the unit
+# tests again under ASan and UBSan; and the message fuzzer for a minute.
+# Ends non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test
+scripts/deps.sh build test cross hosts
 jobs=$(nproc)
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON
+scripts/check_format.sh
+
+# The other Pd hosts (cached under build/hosts), then the package for every
+# platform into dist/.
+scripts/hosts.sh
+scripts/package.sh
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARBLIT_WERROR=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+cmake -S . -B build/double -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARBLIT_WERROR=ON \
+    -DMARBLIT_FLOATSIZE=64 -DMARBLIT_OBJECTS_DIR="$PWD/build/double/objects"
+cmake --build build/double -j "$jobs"
+ctest --test-dir build/double --output-on-failure -j "$jobs"
+
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLIT_SANITIZE=ON -DMARBLIT_TESTS=ON \
-    -DMARBLIT_OBJECTS_DIR="$PWD/build/sanitize/objects"
+    -DMARBLIT_WERROR=ON -DMARBLIT_OBJECTS_DIR="$PWD/build/sanitize/objects"
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 

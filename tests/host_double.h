@@ -69,8 +69,9 @@ std::vector<t_atom> Floats(const std::vector<float> &values);
 
 // A sample as [tabwrite~] records it: Pd's recorder stores 0 for any value
 // whose exponent lies outside (-64, 64), NaN and infinities included.
-inline float Recorded(float v) {
-    return PD_BIGORSMALL(v) ? 0.0f : v;
+// (In a double-precision Pd the exponent range is (-512, 512).)
+inline t_sample Recorded(t_sample v) {
+    return PD_BIGORSMALL(v) ? t_sample(0) : v;
 }
 
 // Console lines since the last call, then forgets them.

@@ -1,0 +1,158 @@
+// The input file every platform test feeds its host, and the check of what
+// the host recorded from platform.pd:
+//
+//   check_platform make INPUT.wav
+//   check_platform check RESULT.wav INPUT.wav CONSOLE.log
+//
+// The check: the console shows the announcement once and the one refused
+// message; the recorded input is input.wav itself; every recorded output
+// sample equals the reference routine's, in the host's sample type (this
+// program is built for the same sample size as the module under test), with
+// the same arguments and messages, fed the recorded input block by block.
+// Since every host reads the same file, each host that passes gives the same
+// bits as every other.
+#include "filter_bank.h"
+#include "host_double.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 8192;
+constexpr int kBlock = 64;
+const std::vector<float> kCurve = {6, 6, 6, 3,  0,  -3, -6,  -9,  -12, -12, -9, -6, -3, 0, 3,  6,
+                                   6, 3, 0, -3, -6, -9, -12, -12, -9,  -6,  -3, 0,  3,  6, -24};
+
+int failures = 0;
+
+void Fail(const std::string &what) {
+    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
+    ++failures;
+}
+
+// Every frame of every channel of a sound file, as doubles (exact for float
+// and double files), or empty with a message.
+std::vector<std::vector<double>> Read(const char *path, int &rate) {
+    SF_INFO info{};
+    SNDFILE *file = sf_open(path, SFM_READ, &info);
+    if (!file) {
+        Fail(std::string("cannot read ") + path + ": " + sf_strerror(nullptr));
+        return {};
+    }
+    std::vector<double> frames(size_t(info.frames) * size_t(info.channels));
+    sf_command(file, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+    sf_readf_double(file, frames.data(), info.frames);
+    sf_close(file);
+    rate = info.samplerate;
+    std::vector<std::vector<double>> channels(size_t(info.channels));
+    for (size_t c = 0; c < channels.size(); ++c)
+        for (sf_count_t f = 0; f < info.frames; ++f)
+            channels[c].push_back(frames[size_t(f) * channels.size() + c]);
+    return channels;
+}
+
+// Noise and a sweep at about -10 dBFS, the same numbers on every machine
+// (a fixed generator and float arithmetic only).
+int Make(const char *path) {
+    std::mt19937 generator(12);
+    std::vector<float> samples(kFrames);
+    float phase = 0;
+    for (int j = 0; j < kFrames; ++j) {
+        const float noise = float(int(generator() % 2001) - 1000) / 4000.0f;
+        phase += float(j) / float(kFrames) * 0.5f;
+        phase -= phase > 3.0f ? 6.0f : 0.0f;
+        samples[size_t(j)] = noise + 0.2f * (phase > 0 ? 1.0f - phase / 3.0f : 1.0f + phase / 3.0f);
+    }
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE *file = sf_open(path, SFM_WRITE, &info);
+    if (!file || sf_writef_float(file, samples.data(), kFrames) != kFrames) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    sf_close(file);
+    return 0;
+}
+
+void CheckConsole(const char *path) {
+    std::ifstream log(path);
+    int announced = 0, refused = 0, errors = 0;
+    for (std::string line; std::getline(log, line);) {
+        announced += line.find("marblit~: 31 band 1/3 octave equalizer - v1.0 - Dorvanek") !=
+                     std::string::npos;
+        refused += line.find("error: marblit~: invalid message") != std::string::npos;
+        errors += line.find("error") != std::string::npos ||
+                  line.find("couldn't create") != std::string::npos;
+    }
+    if (announced != 1)
+        Fail("the announcement appears " + std::to_string(announced) + " times, not once");
+    if (refused != 1 || errors != 1)
+        Fail("the console shows the one refused message and no other error");
+}
+
+int Check(const char *result_path, const char *input_path, const char *console_path) {
+    CheckConsole(console_path);
+    int rate = 0, input_rate = 0;
+    const std::vector<std::vector<double>> result = Read(result_path, rate);
+    const std::vector<std::vector<double>> input = Read(input_path, input_rate);
+    if (result.size() != 2 || input.size() != 1 || result[0].size() != size_t(kFrames)) {
+        Fail("the recording holds 2 channels of " + std::to_string(kFrames) + " frames");
+        return 1;
+    }
+    if (result[0] != input[0])
+        Fail("the object was fed exactly input.wav");
+
+    host::Load();
+    host::ForcePath(marblit_path::reference);
+    t_marblit *x = host::Create(host::Floats(kCurve));
+    host::Send(x, "list", host::Floats({17, -12}));
+    host::Send(x, "list", host::Floats({3, 6}));
+    host::Send(x, "list", host::Floats({1, 2, 3}));
+    std::vector<t_sample> in(kBlock), out(kBlock);
+    const host::Scheduled s = host::StartDsp(x, float(rate), kBlock, in.data(), out.data());
+    int mismatches = 0;
+    double energy = 0;
+    for (int start = 0; start < kFrames; start += kBlock) {
+        for (int j = 0; j < kBlock; ++j)
+            in[size_t(j)] = t_sample(result[0][size_t(start + j)]);
+        host::RunBlock(s);
+        for (int j = 0; j < kBlock; ++j) {
+            const t_sample got = t_sample(result[1][size_t(start + j)]);
+            const t_sample expected = host::Recorded(out[size_t(j)]);
+            energy += double(got) * double(got);
+            if (std::memcmp(&got, &expected, sizeof got) != 0 && mismatches++ < 10)
+                std::fprintf(stderr, "sample %d: host %.17g, expected %.17g\n", start + j,
+                             double(got), double(expected));
+        }
+    }
+    host::Destroy(x);
+    if (mismatches)
+        Fail(std::to_string(mismatches) + " output samples differ from the reference's bits");
+    if (!(energy > 1.0))
+        Fail("the output carries sound");
+    std::printf("%s: %d frames at %d Hz, %d-bit samples, %s\n", result_path, kFrames, rate,
+                int(sizeof(t_sample) * 8), failures ? "FAILED" : "every sample equal");
+    return failures ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "make") == 0)
+        return Make(argv[2]);
+    if (argc == 5 && std::strcmp(argv[1], "check") == 0)
+        return Check(argv[2], argv[3], argv[4]);
+    std::fprintf(stderr, "usage: check_platform make INPUT.wav\n"
+                         "       check_platform check RESULT.wav INPUT.wav CONSOLE.log\n");
+    return 2;
+}
