@@ -1,6 +1,7 @@
 // The block routines side by side: the reference (band by band over the
 // block), each vector path this processor runs, and the routine a DSP start
-// schedules, at several block lengths,
+// schedules, at several block lengths, in the host's sample type (a build
+// with MARBLIT_FLOATSIZE=64 measures the double-precision routines),
 // 48000 Hz, every band sounding. Prints Google Benchmark's own lines, then a
 // table of ns per band and sample and the speed-up over the reference.
 #include "filter_bank.h"
@@ -41,7 +42,7 @@ void BlockRoutine(benchmark::State &state, marblit_path path) {
     std::vector<t_sample> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
     std::mt19937 generator(1);
     std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    for (float &s : in)
+    for (t_sample &s : in)
         s = uniform(generator);
     host::ForcePath(path);
     host::Scheduled s = host::StartDsp(x, 48000, n, in.data(), out.data());

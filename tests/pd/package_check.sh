@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the built module the two ways a user would, each into a scratch
 # folder, and loads it from there in the real host:
-#   package_check.sh install BUILD_DIR WORK_DIR   (cmake --install with DESTDIR)
-#   package_check.sh dek BUILD_DIR WORK_DIR       (the deken package, unpacked)
+#   package_check.sh install BUILD_DIR WORK_DIR MODULE_NAME   (cmake --install with DESTDIR)
+#   package_check.sh dek BUILD_DIR WORK_DIR MODULE_NAME       (the deken package, unpacked)
+# MODULE_NAME: the module's file name (marblit~.l_amd64 on Linux x86-64).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mode=$1 build=$2 work=$3
+mode=$1 build=$2 work=$3 module=$4
 rm -rf "$work"
 mkdir -p "$work"
 case "$mode" in
@@ -23,11 +24,11 @@ dek)
     folder="$work/marblit~"
     ;;
 *)
-    echo "usage: package_check.sh install|dek BUILD_DIR WORK_DIR" >&2
+    echo "usage: package_check.sh install|dek BUILD_DIR WORK_DIR MODULE_NAME" >&2
     exit 2
     ;;
 esac
-for f in marblit~.pd_linux marblit~-help.pd README.md LICENSE; do
+for f in "$module" marblit~-help.pd marblit~-meta.pd README.md LICENSE; do
     [ -f "$folder/$f" ] || { echo "FAIL: $f missing from $folder" >&2; exit 1; }
 done
 # Pd finds the object in the folder and the help patch beside it.
