@@ -1,4 +1,5 @@
 // Array rotation, the Mayer spectrum layout, and the two sorts.
+#include "bits.h"
 #include "marblit_utility.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 
 namespace {
 
-const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kCanary = -12345.0f;
 
 std::vector<uint32_t> Bits(const std::vector<float> &v) {

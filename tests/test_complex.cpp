@@ -1,4 +1,5 @@
 // Complex arithmetic.
+#include "bits.h"
 #include "marblit_utility.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,6 @@
 #include <random>
 
 namespace {
-
-const float kNan = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 
 uint64_t Bits(ComplexFloat c) {
     uint64_t b;

@@ -41,6 +41,28 @@ std::vector<float> Noise(size_t length, unsigned seed, float amplitude = 0.5f) {
     return v;
 }
 
+// Two instances at the same rate and block length, run block by block on the
+// same input: `a` into out_a, `b` into out_b, where `b` may work in place
+// (its output vector is also its input).
+struct SideBySide {
+    SideBySide(t_marblit *a_object, t_marblit *b_object, float rate, int n, bool b_in_place)
+        : in(size_t(n)), out_a(size_t(n)), out_b(size_t(n)), in_place(b_in_place) {
+        a = host::StartDsp(a_object, rate, n, in.data(), out_a.data());
+        b = host::StartDsp(b_object, rate, n, in_place ? out_b.data() : in.data(), out_b.data());
+    }
+    // One block of both, from input[start] on.
+    void Run(const std::vector<float> &input, size_t start) {
+        std::copy(input.begin() + long(start), input.begin() + long(start + in.size()), in.begin());
+        if (in_place)
+            std::copy(in.begin(), in.end(), out_b.begin());
+        host::RunBlock(a);
+        host::RunBlock(b);
+    }
+    std::vector<t_sample> in, out_a, out_b;
+    bool in_place;
+    host::Scheduled a, b;
+};
+
 class FilterBank : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -135,23 +157,16 @@ TEST_F(FilterBank, BlockLengthDoesNotChangeTheOutput) {
 
 TEST_F(FilterBank, InPlaceEqualsSeparateVectors) {
     const std::vector<float> input = Noise(256, 3);
-    t_marblit *separate = Make();
-    t_marblit *shared = Make();
-    std::vector<t_sample> in(64), out(64), both(64);
-    host::Scheduled a = host::StartDsp(separate, 44100, 64, in.data(), out.data());
-    host::Scheduled b = host::StartDsp(shared, 44100, 64, both.data(), both.data());
+    SideBySide run(Make(), Make(), 44100, 64, true);
     for (size_t start = 0; start < input.size(); start += 64) {
-        std::copy(input.begin() + long(start), input.begin() + long(start) + 64, in.begin());
-        std::copy(in.begin(), in.end(), both.begin());
-        host::RunBlock(a);
-        host::RunBlock(b);
-        for (int j = 0; j < 64; ++j)
-            ASSERT_EQ(Bits(both[size_t(j)]), Bits(out[size_t(j)]));
+        run.Run(input, start);
+        for (size_t j = 0; j < 64; ++j)
+            ASSERT_EQ(Bits(run.out_b[j]), Bits(run.out_a[j]));
     }
 }
 
 TEST_F(FilterBank, AllGainsZeroIsSilence) {
-    t_marblit *x = Make(host::Floats(std::vector<float>(31, -INFINITY)));
+    t_marblit *x = Make(host::Floats(std::vector<float>(kBandCount, -INFINITY)));
     for (int i = 0; i < kBandCount; ++i)
         ASSERT_EQ(x->gains[i], 0.0f);
     for (float v : Render(x, 44100, 64, Noise(640, 4)))
@@ -189,18 +204,14 @@ TEST_F(FilterBank, GainChangeIsAStepAtTheNextBlockAndLeavesTheFiltersAlone) {
     const std::vector<float> input = Noise(256, 5);
     t_marblit *steady = Make();
     t_marblit *stepped = Make();
-    std::vector<t_sample> in(64), out1(64), out2(64);
-    host::Scheduled a = host::StartDsp(steady, 44100, 64, in.data(), out1.data());
-    host::Scheduled b = host::StartDsp(stepped, 44100, 64, in.data(), out2.data());
+    SideBySide run(steady, stepped, 44100, 64, false);
     for (int block = 0; block < 4; ++block) {
         if (block == 2)
             host::Send(stepped, "list", host::Floats({5, -120}));
-        std::copy(input.begin() + block * 64, input.begin() + block * 64 + 64, in.begin());
-        host::RunBlock(a);
-        host::RunBlock(b);
+        run.Run(input, size_t(block) * 64);
         int differing = 0;
-        for (int j = 0; j < 64; ++j)
-            differing += out1[size_t(j)] != out2[size_t(j)];
+        for (size_t j = 0; j < 64; ++j)
+            differing += run.out_a[j] != run.out_b[j];
         if (block < 2)
             EXPECT_EQ(differing, 0);
         else

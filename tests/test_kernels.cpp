@@ -76,7 +76,7 @@ std::vector<t_sample> AwkwardInput(size_t length, std::mt19937 &generator, bool 
 std::vector<float> RandomLevels(std::mt19937 &generator) {
     std::uniform_real_distribution<float> level(-40.0f, 24.0f);
     std::uniform_int_distribution<int> pick(0, 9);
-    std::vector<float> levels(31);
+    std::vector<float> levels(kBandCount);
     for (float &l : levels) {
         const int p = pick(generator);
         l = p == 0 ? -INFINITY : p == 1 ? 0.0f : level(generator);
@@ -115,7 +115,8 @@ class Kernels : public ::testing::TestWithParam<marblit_path> {
             ASSERT_TRUE(SameSamples(expected, got)) << what << ": block at sample " << start;
             for (double *t_marblit::*state :
                  {&t_marblit::x1, &t_marblit::x2, &t_marblit::y1, &t_marblit::y2})
-                ASSERT_TRUE(SameBits(reference->*state, vector->*state, sizeof(double) * 31))
+                ASSERT_TRUE(
+                    SameBits(reference->*state, vector->*state, sizeof(double) * kBandCount))
                     << what << ": state after the block at sample " << start;
         }
         host::Destroy(reference);
@@ -143,9 +144,9 @@ TEST_P(Kernels, BitIdenticalWithEveryGainInPlaceAndNot) {
     std::mt19937 generator(32);
     const std::vector<t_sample> input = AwkwardInput(4096, generator, false);
     const std::vector<std::vector<float>> settings = {
-        std::vector<float>(31, 0.0f),      // flat
-        std::vector<float>(31, -INFINITY), // silent
-        std::vector<float>(31, 60.0f),     // very loud
+        std::vector<float>(kBandCount, 0.0f),      // flat
+        std::vector<float>(kBandCount, -INFINITY), // silent
+        std::vector<float>(kBandCount, 60.0f),     // very loud
         RandomLevels(generator),
     };
     for (const std::vector<float> &levels : settings) {
@@ -162,7 +163,7 @@ TEST_P(Kernels, BitIdenticalWithEveryGainInPlaceAndNot) {
 // alternating sign into a faint band 27 make such sums (its weighted output
 // rounds to -0 in float) just before the silent bands are added.
 TEST_P(Kernels, SignsOfZeroMatchWhereBandsAreSilent) {
-    std::vector<float> levels(31, -INFINITY);
+    std::vector<float> levels(kBandCount, -INFINITY);
     levels[27] = -400.0f;
     levels[28] = levels[29] = levels[30] = 0.0f;
     for (float sign : {1.0f, -1.0f}) {
@@ -185,7 +186,7 @@ TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
     t_marblit *reference = host::Create();
     t_marblit *vector = host::Create();
     for (t_marblit *x : {reference, vector})
-        for (int i = 0; i < 31; ++i)
+        for (int i = 0; i < kBandCount; ++i)
             x->x1[i] = 0.01 * i;
     std::vector<t_sample> expected(input), got(input);
     host::ForcePath(marblit_path::reference);

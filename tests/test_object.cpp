@@ -115,7 +115,7 @@ TEST_F(Object, CreationArguments) {
     // A level whose gain leaves the float range (above about 770 dB), or a
     // NaN level, is refused like a symbol; very negative levels silence.
     auto with_level = [](float level) {
-        std::vector<float> levels(31, -6.0f);
+        std::vector<float> levels(kBandCount, -6.0f);
         levels[12] = level;
         return host::Floats(levels);
     };
@@ -123,8 +123,8 @@ TEST_F(Object, CreationArguments) {
         {"none", {}, 1.0f, 0},
         {"30 numbers", host::Floats(std::vector<float>(30, -6.0f)), 1.0f, 0},
         {"32 numbers", host::Floats(std::vector<float>(32, -6.0f)), 1.0f, 0},
-        {"31 zeros", host::Floats(std::vector<float>(31, 0.0f)), 1.0f, 0},
-        {"31 times -6", host::Floats(std::vector<float>(31, -6.0f)), 0.5011872f, 0},
+        {"31 zeros", host::Floats(std::vector<float>(kBandCount, 0.0f)), 1.0f, 0},
+        {"31 times -6", host::Floats(std::vector<float>(kBandCount, -6.0f)), 0.5011872f, 0},
         {"31 with a symbol last", with_symbol, 1.0f, 1},
         {"31 with a symbol first", symbol_first, 1.0f, 1},
         {"one symbol", {host::Symbol("x")}, 1.0f, 0},
@@ -132,7 +132,7 @@ TEST_F(Object, CreationArguments) {
         {"31 with 771 dB", with_level(771.0f), 1.0f, 1},
         {"31 with +inf dB", with_level(kInf), 1.0f, 1},
         {"31 with a NaN level", with_level(kNan), 1.0f, 1},
-        {"31 times -1e30 dB", host::Floats(std::vector<float>(31, -1e30f)), 0.0f, 0},
+        {"31 times -1e30 dB", host::Floats(std::vector<float>(kBandCount, -1e30f)), 0.0f, 0},
     };
     for (const ArgumentCase &c : cases) {
         t_marblit *x = host::Create(c.args);
