@@ -7,72 +7,138 @@
 #       messages. Writes out/demo.wav (equalized) and out/demo-dry.wav. Then
 #       measures the response curve: an impulse through the object for three
 #       settings (scripts/demo/response.pd), its spectrum by FFTW, drawn by
-#       gnuplot into out/response.png.
-#   scripts/demo.sh INPUT.wav L0 L1 ... L30
-#       Equalizes the first channel of INPUT.wav with the 31 band levels in dB
-#       (band 0 = 20 Hz ... band 30 = 20 kHz) and writes out/INPUT-eq.wav as
-#       32-bit float at the file's sample rate.
+#       gnuplot into out/response.png. Then measures how loud the object is
+#       (scripts/demo/loudness.pd): a sine at the 1k band's centre through the
+#       flat setting and through that band at six levels, printed as a table.
+#   scripts/demo.sh INPUT L0 L1 ... L30
+#       Equalizes every channel of INPUT (any file sox reads: WAV, AIFF,
+#       FLAC, ...), each through its own filters, with the 31 band levels in
+#       dB (band 0 = 20 Hz ... band 30 = 20 kHz; +12 means 12) and writes
+#       out/INPUT-eq.wav as 32-bit float at the file's sample rate.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 
 usage() {
-    echo "usage: scripts/demo.sh [INPUT.wav L0 L1 ... L30]" >&2
+    echo "usage: scripts/demo.sh [INPUT L0 L1 ... L30]" >&2
     exit 2
 }
 if [ $# -ne 0 ] && [ $# -ne 32 ]; then
     usage
 fi
+levels=()
 if [ $# -eq 32 ]; then
     input=$1
     shift
     [ -f "$input" ] || { echo "demo.sh: no such file: $input" >&2; exit 2; }
+    input=$(cd "$(dirname "$input")" && pwd)/$(basename "$input")
+    # A level is a plain number in dB; a leading + is dropped, since Pd
+    # reads "+12" as a symbol, not a number.
     for level in "$@"; do
-        [[ "$level" =~ ^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]] ||
-            { echo "demo.sh: not a level in dB: '$level'" >&2; exit 2; }
+        [[ "$level" =~ ^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]] || {
+            echo "demo.sh: not a level in dB: '$level' (levels are numbers such as -6, 0 or +12)" >&2
+            exit 2
+        }
+        levels+=("${level#+}")
     done
 fi
 
-if [ $# -eq 0 ]; then
-    scripts/deps.sh build demo
-else
-    scripts/deps.sh build
-fi
+cd "$root"
+scripts/deps.sh build demo
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=OFF >/dev/null
 cmake --build build/demo -j "$(nproc)" --target marblit_module >/dev/null
-mkdir -p out
+# MARBLIT_DEMO_OUT: where the results go (the tests point it elsewhere).
+out=${MARBLIT_DEMO_OUT:-$root/out}
+mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Renders a patch in the real host, offline; any error line from Pd (a
+# refused level, a file it cannot read, ...) ends the demo with a failure.
 render() { # PATCH RATE
+    local log=$work/console.log status=0
     (cd "$work" && timeout 600 pd -nogui -noaudio -batch -noprefs -r "$2" \
-        -path "$root/objects" -open "$1") 2>&1 | sed 's/^/  pd: /'
+        -path "$root/objects" -open "$1") >"$log" 2>&1 || status=$?
+    sed 's/^/  pd: /' "$log"
+    if [ "$status" -ne 0 ] || grep -q -i -E "error|couldn't create" "$log"; then
+        echo "demo.sh: Pd reported an error while rendering $1; no output written" >&2
+        exit 1
+    fi
+}
+
+# The file mode's patch for CHANNELS channels at RATE: every channel of
+# input.wav through its own marblit~ with the given levels, into output.wav.
+file_patch() {
+    local n=$1 rate=$2 sources="" results="" resize="" k base x
+    for ((k = 0; k < n; ++k)); do
+        sources+=" source$k"
+        results+=" result$k"
+        resize+=" \\; result$k resize \\\$1"
+    done
+    echo '#N canvas 0 50 900 600 12;'
+    echo "#X text 20 10 marblit~ offline: reads input.wav \\, equalizes each of its $n channels through its own marblit~ with the same levels \\, writes output.wav and quits. Written by scripts/demo.sh.;"
+    echo '#X obj 20 70 loadbang;'
+    echo '#X obj 20 100 t b b b;'
+    echo "#X msg 400 130 read -resize input.wav$sources;"
+    echo '#X obj 400 160 soundfiler;'
+    echo '#X obj 400 190 t f f;'
+    echo "#X msg 500 220$resize;"
+    echo "#X obj 400 250 / $(awk -v r="$rate" 'BEGIN { printf "%.6f", r / 1000 }');"
+    echo '#X obj 400 280 + 50;'
+    echo '#X obj 400 310 delay;'
+    echo '#X msg 250 130 \; pd dsp 1;'
+    echo '#X obj 400 340 t b b;'
+    echo "#X msg 500 370 write -wave -bytes 4 -rate $rate output.wav$results;"
+    echo '#X obj 500 400 soundfiler;'
+    echo '#X msg 400 430 \; pd quit;'
+    # After the text (object 0): loadbang 1, trigger 2, read 3, soundfiler 4,
+    # length 5, resize 6, / 7, + 8, delay 9, dsp 10, trigger 11, write 12,
+    # soundfiler 13, quit 14; then five objects a channel.
+    local connections=(1 0 2 0 2 2 3 0 3 0 4 0 4 0 5 0 5 1 6 0 5 0 7 0 7 0 8 0 8 0 9 0 2 1 10 0
+        9 0 11 0 11 1 12 0 12 0 13 0 11 0 14 0)
+    for ((k = 0; k < n; ++k)); do
+        base=$((15 + 5 * k)) x=$((20 + 150 * k))
+        echo "#X obj $x 470 table source$k;"
+        echo "#X obj $x 500 table result$k;"
+        echo "#X obj $x 200 tabplay~ source$k;"
+        echo "#X obj $x 260 marblit~ ${levels[*]};"
+        echo "#X obj $x 320 tabwrite~ result$k;"
+        connections+=(2 0 $((base + 2)) 0 2 0 $((base + 4)) 0 $((base + 2)) 0 $((base + 3)) 0
+            $((base + 3)) 0 $((base + 4)) 0)
+    done
+    printf '#X connect %s %s %s %s;\n' "${connections[@]}"
 }
 
 if [ $# -eq 0 ]; then
     cp scripts/demo/demo.pd "$work/"
     render demo.pd 44100
-    mv "$work/demo.wav" "$work/demo-dry.wav" out/
-    echo "Equalized: $root/out/demo.wav"
-    echo "Dry:       $root/out/demo-dry.wav"
+    mv "$work/demo.wav" "$work/demo-dry.wav" "$out/"
+    echo "Equalized: $out/demo.wav"
+    echo "Dry:       $out/demo-dry.wav"
 
-    cmake --build build/demo -j "$(nproc)" --target marblit_response >/dev/null
+    cmake --build build/demo -j "$(nproc)" --target marblit_response marblit_loudness >/dev/null
     cp scripts/demo/response.pd "$work/"
     render response.pd 48000
     build/demo/marblit_response "$work/response.wav" "$work"
     gnuplot -e "dir='$work'" scripts/demo/response.gp
-    mv "$work/response.png" out/
-    echo "Response:  $root/out/response.png"
+    mv "$work/response.png" "$out/"
+    echo "Response:  $out/response.png"
+    cp scripts/demo/loudness.pd "$work/"
+    render loudness.pd 48000
+    build/demo/marblit_loudness "$work/loudness.wav"
 else
-    # The sample rate from the WAV header (the fmt chunk right after RIFF/WAVE).
-    rate=$(od -An -tu4 -j24 -N4 "$input" | tr -d ' ')
-    [[ "$rate" =~ ^[0-9]+$ ]] && [ "$rate" -ge 1000 ] && [ "$rate" -le 768000 ] ||
-        { echo "demo.sh: cannot read a sample rate from $input" >&2; exit 2; }
-    cp "$input" "$work/input.wav"
-    rate_ms=$(awk -v r="$rate" 'BEGIN { printf "%.6f", r / 1000 }')
-    sed -e "s/@RATE_MS@/$rate_ms/" -e "s/@LEVELS@/$*/" scripts/demo/file.pd.in >"$work/file.pd"
+    # Any file sox reads (WAV with its chunks in any order, AIFF, FLAC, ...),
+    # at its own rate and with all its channels, as the float WAV Pd reads.
+    rate=$(soxi -r "$input" 2>/dev/null) && channels=$(soxi -c "$input" 2>/dev/null) ||
+        { echo "demo.sh: cannot read $input as a sound file" >&2; exit 2; }
+    if [ "$channels" -lt 1 ] || [ "$channels" -gt 64 ]; then
+        echo "demo.sh: $input has $channels channels; Pd reads 1 to 64" >&2
+        exit 2
+    fi
+    sox "$input" -e floating-point -b 32 "$work/input.wav"
+    file_patch "$channels" "$rate" >"$work/file.pd"
     render file.pd "$rate"
-    name=$(basename "$input" .wav)
-    mv "$work/output.wav" "out/$name-eq.wav"
-    echo "Equalized: $root/out/$name-eq.wav"
+    name=$(basename "$input")
+    name=${name%.*}
+    mv "$work/output.wav" "$out/$name-eq.wav"
+    echo "Equalized: $out/$name-eq.wav (channels: $channels, $rate Hz)"
 fi

@@ -5,7 +5,7 @@
 # for ARM and Windows; hosts: what builds and runs the other Pd hosts (the
 # autotools, qemu, wine); test adds GoogleTest, clang with libFuzzer and the
 # sanitizer runtimes, valgrind, libsndfile and clang-format; demo adds FFTW,
-# gnuplot and libsndfile; bench adds Google Benchmark.
+# gnuplot, libsndfile and sox; bench adds Google Benchmark.
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config puredata-core puredata-dev)
@@ -15,7 +15,7 @@ for group in "$@"; do
     cross) packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mingw-w64-x86-64) ;;
     hosts) packages+=(autoconf automake libtool gettext qemu-user wine wine64) ;;
     test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format) ;;
-    demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev) ;;
+    demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev sox) ;;
     bench) packages+=(libbenchmark-dev) ;;
     *)
         echo "deps.sh: unknown group '$group' (build, cross, hosts, test, demo, bench)" >&2

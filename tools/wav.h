@@ -1,12 +1,13 @@
-// Reads the float WAV files Pd's soundfiler writes with -bytes 4 (plain IEEE
-// float or WAVE_FORMAT_EXTENSIBLE with the float subformat).
-#ifndef MARBLIT_TESTS_WAV_H
-#define MARBLIT_TESTS_WAV_H
+// Reads the float sound files the tests and the demo get from Pd (and any
+// other file libsndfile reads) into one float vector per channel. The
+// recordings are checked bit for bit, so a file whose samples are not 32-bit
+// floats is refused rather than converted.
+#ifndef MARBLIT_TOOLS_WAV_H
+#define MARBLIT_TOOLS_WAV_H
+
+#include <sndfile.h>
 
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,49 +18,28 @@ struct FloatWav {
     std::string error;                       // empty when read
 };
 
-inline FloatWav ReadFloatWav(const std::string &path) {
+inline FloatWav ReadFloatWav(const std::string &path, bool floats_only = true) {
     FloatWav wav;
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t at) { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8; };
-    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) ||
-        std::memcmp(&bytes[8], "WAVE", 4)) {
-        wav.error = "not a RIFF WAVE file: " + path;
+    SF_INFO info{};
+    SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        wav.error = "cannot read " + path + ": " + sf_strerror(nullptr);
         return wav;
     }
-    bool have_format = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const uint32_t size = u32(at + 4);
-        const size_t body = at + 8;
-        if (body + size > bytes.size()) {
-            wav.error = "truncated chunk";
-            return wav;
-        }
-        if (!std::memcmp(&bytes[at], "fmt ", 4) && size >= 16) {
-            uint32_t format = u16(body);
-            if (format == 0xFFFE && size >= 26)
-                format = u16(body + 24); // the subformat's first two bytes
-            wav.channels = int(u16(body + 2));
-            wav.sample_rate = u32(body + 4);
-            if (format != 3 || u16(body + 14) != 32 || wav.channels < 1) {
-                wav.error = "not 32-bit float samples";
-                return wav;
-            }
-            have_format = true;
-        } else if (!std::memcmp(&bytes[at], "data", 4) && have_format) {
-            const size_t frames = size / (4u * size_t(wav.channels));
-            wav.samples.assign(size_t(wav.channels), std::vector<float>(frames));
-            for (size_t f = 0; f < frames; ++f)
-                for (int c = 0; c < wav.channels; ++c)
-                    std::memcpy(&wav.samples[size_t(c)][f],
-                                &bytes[body + 4 * (f * size_t(wav.channels) + size_t(c))], 4);
-            return wav;
-        }
-        at = body + size + (size & 1);
+    if (floats_only && (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT) {
+        sf_close(file);
+        wav.error = "not 32-bit float samples: " + path;
+        return wav;
     }
-    wav.error = "no data chunk";
+    std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
+    const sf_count_t read = sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    wav.channels = info.channels;
+    wav.sample_rate = uint32_t(info.samplerate);
+    wav.samples.assign(size_t(info.channels), std::vector<float>(size_t(read)));
+    for (size_t f = 0; f < size_t(read); ++f)
+        for (size_t c = 0; c < size_t(info.channels); ++c)
+            wav.samples[c][f] = frames[f * size_t(info.channels) + c];
     return wav;
 }
 
