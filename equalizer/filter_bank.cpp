@@ -1,5 +1,6 @@
 // Band design at DSP start, and the reference block routine.
 #include "filter_bank.h"
+#include "host_features.h"
 
 #include <cmath>
 #include <cstring>
@@ -97,8 +98,11 @@ void marblit_design_bands(t_marblit *x) {
             // A centre at or above half the sample rate would fold down and
             // pass a wide band; one on a multiple of it designs to NaN.
             b0 = b1 = b2 = a1 = a2 = 0.0;
-            x->y1[i] = 0.0;
-            x->y2[i] = 0.0;
+            for (int c = 0; c < x->channels; ++c) {
+                const marblit_state state = marblit_channel_state(x, c);
+                state.y1[i] = 0.0;
+                state.y2[i] = 0.0;
+            }
         }
         x->b0[i] = b0;
         x->b1[i] = b1;
@@ -108,20 +112,21 @@ void marblit_design_bands(t_marblit *x) {
     }
 }
 
-void marblit_flush_state(t_marblit *x) {
-    for (double *state : {x->x1, x->x2, x->y1, x->y2})
+void marblit_flush_state(const marblit_state &state) {
+    for (double *values : {state.x1, state.x2, state.y1, state.y2})
         for (int i = 0; i < kBandCount; ++i)
-            state[i] = marblit_flushed(state[i]);
+            values[i] = marblit_flushed(values[i]);
 }
 
-void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n) {
+void marblit_kernel_reference(t_marblit *x, const marblit_state &state, const t_sample *in,
+                              t_sample *out, int n) {
     t_sample *sum = x->block_buffer;
     std::memset(sum, 0, sizeof(t_sample) * size_t(n));
     for (int i = 0; i < kBandCount; ++i) {
         const double b0 = x->b0[i], b1 = x->b1[i], b2 = x->b2[i];
         const double a1 = x->a1[i], a2 = x->a2[i];
         const double gain = double(x->gains[i]);
-        double x1 = x->x1[i], x2 = x->x2[i], y1 = x->y1[i], y2 = x->y2[i];
+        double x1 = state.x1[i], x2 = state.x2[i], y1 = state.y1[i], y2 = state.y2[i];
         for (int j = 0; j < n; ++j) {
             const double xj = double(in[j]);
             const double y = ((b1 * x1 + b0 * xj) + b2 * x2) - a1 * y1 - a2 * y2;
@@ -133,31 +138,62 @@ void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, i
             // double-precision Pd (where the cast changes nothing).
             sum[j] = static_cast<t_sample>(double(sum[j]) + gain * y);
         }
-        x->x1[i] = x1;
-        x->x2[i] = x2;
-        x->y1[i] = y1;
-        x->y2[i] = y2;
+        state.x1[i] = x1;
+        state.x2[i] = x2;
+        state.y1[i] = y1;
+        state.y2[i] = y2;
     }
     // The output is written only now, so in and out may share memory.
     std::memcpy(out, sum, sizeof(t_sample) * size_t(n));
-    marblit_flush_state(x);
+    marblit_flush_state(state);
 }
 
-void marblit_kernel_silent(t_marblit *, const t_sample *, t_sample *out, int n) {
+void marblit_kernel_silent(t_marblit *, const marblit_state &, const t_sample *, t_sample *out,
+                           int n) {
     std::memset(out, 0, sizeof(t_sample) * size_t(n));
+}
+
+bool marblit_resize_channels(t_marblit *x, int channels) {
+    const int old = x->channels < 1 ? 1 : x->channels;
+    if (channels == old)
+        return true;
+    const size_t per_channel = size_t(kStateArrays) * kBandCount;
+    if (channels == 1) {
+        marblit_release(x->channel_state);
+        x->channel_state = nullptr;
+    } else {
+        void *grown = marblit_reallocate(x->channel_state,
+                                         sizeof(double) * per_channel * size_t(channels - 1));
+        if (!grown)
+            return false;
+        x->channel_state = static_cast<double *>(grown);
+        if (channels > old)
+            std::memset(x->channel_state + per_channel * size_t(old - 1), 0,
+                        sizeof(double) * per_channel * size_t(channels - old));
+    }
+    x->channels = channels;
+    return true;
 }
 
 void marblit_dsp(t_marblit *x, t_signal **sp) {
     const int n = sp[0]->s_n;
+    const int channels = marblit_signal_channels(sp[0]);
+    // A multichannel host leaves the output to be made here, as wide as the
+    // input; sp[1]'s vector exists only after this.
+    marblit_set_output_channels(sp, channels);
     x->sample_rate = sp[0]->s_sr;
+    x->scheduled_channels = channels;
 
     void *grown = marblit_reallocate(x->block_buffer, sizeof(t_sample) * size_t(n > 0 ? n : 1));
-    if (grown) {
+    if (grown)
         x->block_buffer = static_cast<t_sample *>(grown);
+    if (grown && marblit_resize_channels(x, channels)) {
         x->kernel = marblit_kernel_for(marblit_path::automatic);
     } else {
-        marblit_release(x->block_buffer);
-        x->block_buffer = nullptr;
+        if (!grown) {
+            marblit_release(x->block_buffer);
+            x->block_buffer = nullptr;
+        }
         x->kernel = marblit_kernel_silent;
         pd_error(x, "marblit~: out of memory, output is silent until DSP restarts");
     }
@@ -172,6 +208,11 @@ t_int *marblit_perform(t_int *w) {
     t_sample *out = reinterpret_cast<t_sample *>(w[2]);
     const int n = int(w[3]);
     t_marblit *x = reinterpret_cast<t_marblit *>(w[4]);
-    x->kernel(x, in, out, n);
+    // Channel c is the c-th slice of n samples, in and out alike. (Only the
+    // silent routine is ever scheduled for more channels than have state.)
+    for (int c = 0; c < x->scheduled_channels; ++c) {
+        const marblit_state state = c < x->channels ? marblit_channel_state(x, c) : marblit_state{};
+        x->kernel(x, state, in + size_t(c) * size_t(n), out + size_t(c) * size_t(n), n);
+    }
     return w + 5;
 }

@@ -34,14 +34,15 @@ bool marblit_path_supported(marblit_path path);
 
 // Designs the 31 band-passes for the record's sample rate into b0..a2. A band
 // centred at or above half the sample rate, or whose coefficients come out
-// non-finite, is made silent (coefficients 0, its y1 and y2 cleared).
+// non-finite, is made silent (coefficients 0, its y1 and y2 cleared in every
+// channel).
 void marblit_design_bands(t_marblit *x);
 
 // Sets every filter state value that is not finite, or smaller in magnitude
 // than kFlushFloor (below), to zero. Run at the end of every block: it keeps a single NaN
 // or infinite input from poisoning the filters for good, and keeps decaying
 // state out of the slow subnormal range. Ordinary input loses no output bit.
-void marblit_flush_state(t_marblit *x);
+void marblit_flush_state(const marblit_state &state);
 // The flush limits: state is kept where kFlushFloor <= |v| <= kLargestFinite.
 // The floor lies far below anything audible (decaying state reaches it long
 // after it stopped changing an output bit) and far above the subnormals.
@@ -58,11 +59,21 @@ static inline double marblit_flushed(double v) {
 }
 
 // The block routines. All of them give the same bits for the same record.
-void marblit_kernel_reference(t_marblit *x, const t_sample *in, t_sample *out, int n);
-void marblit_kernel_silent(t_marblit *x, const t_sample *in, t_sample *out, int n);
+void marblit_kernel_reference(t_marblit *x, const marblit_state &state, const t_sample *in,
+                              t_sample *out, int n);
+void marblit_kernel_silent(t_marblit *x, const marblit_state &state, const t_sample *in,
+                           t_sample *out, int n);
 #if MARBLIT_X86
-void marblit_kernel_sse2(t_marblit *x, const t_sample *in, t_sample *out, int n);
-void marblit_kernel_avx2(t_marblit *x, const t_sample *in, t_sample *out, int n);
+void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                         t_sample *out, int n);
+void marblit_kernel_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                         t_sample *out, int n);
 #endif
+
+// Sizes the state for `channels` channels (at least 1): the state of the
+// channels that remain is kept, new channels start from zero, and what a
+// smaller count no longer needs is released. False, with nothing changed,
+// when the memory cannot be had.
+bool marblit_resize_channels(t_marblit *x, int channels);
 
 #endif // MARBLIT_FILTER_BANK_H

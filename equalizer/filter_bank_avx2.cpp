@@ -44,6 +44,7 @@ struct Avx2 {
 
 } // namespace
 
-void marblit_kernel_avx2(t_marblit *x, const t_sample *in, t_sample *out, int n) {
-    LaneKernel<Avx2>::Run(x, in, out, n);
+void marblit_kernel_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                         t_sample *out, int n) {
+    LaneKernel<Avx2>::Run(x, state, in, out, n);
 }

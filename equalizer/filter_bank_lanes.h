@@ -195,27 +195,30 @@ template <class L> struct LaneKernel {
         double x1, x2;
     };
 
-    static void Run(t_marblit *x, const t_sample *in, t_sample *out, int n) {
+    static void Run(t_marblit *x, const marblit_state &bank, const t_sample *in, t_sample *out,
+                    int n) {
         const marblit_lanes &lanes = marblit_lanes_of(x);
-        if (!lanes.uniform_b1 || !SameInEveryBand(x->x1, x->x2)) {
-            marblit_kernel_reference(x, in, out, n);
+        if (!lanes.uniform_b1 || !SameInEveryBand(bank.x1, bank.x2)) {
+            marblit_kernel_reference(x, bank, in, out, n);
             return;
         }
         const bool product =
-            !lanes.history_product_zero || !HistoryProductVanishes(in, n, x->x1[0]);
+            !lanes.history_product_zero || !HistoryProductVanishes(in, n, bank.x1[0]);
         // Pd's block lengths are powers of two. The commonest get routines
         // whose chunk length is a constant (kCount, see Block): any block of
         // whole chunks, and a block of kShortBlock samples.
         if (n % kChunkLength == 0)
-            return Variant<kChunkLength>(product, x, in, out, n);
+            return Variant<kChunkLength>(product, x, bank, in, out, n);
         if (n == kShortBlock)
-            return Variant<kShortBlock>(product, x, in, out, n);
-        Variant<0>(product, x, in, out, n);
+            return Variant<kShortBlock>(product, x, bank, in, out, n);
+        Variant<0>(product, x, bank, in, out, n);
     }
     // The block routine with or without b1 x1, as `product` says.
     template <int kCount>
-    static void Variant(bool product, t_marblit *x, const t_sample *in, t_sample *out, int n) {
-        product ? Block<true, kCount>(x, in, out, n) : Block<false, kCount>(x, in, out, n);
+    static void Variant(bool product, t_marblit *x, const marblit_state &bank, const t_sample *in,
+                        t_sample *out, int n) {
+        product ? Block<true, kCount>(x, bank, in, out, n)
+                : Block<false, kCount>(x, bank, in, out, n);
     }
 
     // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
@@ -223,10 +226,11 @@ template <class L> struct LaneKernel {
     // the compiler lays the loops out for it (a block of kCount samples, or
     // of whole chunks); 0 for any block length.
     template <bool kHistoryProduct, int kCount>
-    static void Block(t_marblit *x, const t_sample *in, t_sample *out, int n) {
+    static void Block(t_marblit *x, const marblit_state &bank, const t_sample *in, t_sample *out,
+                      int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
         State state;
-        LoadState(x, lanes, state);
+        LoadState(x, bank, lanes, state);
         for (int start = 0; start < n; start += kChunkLength) {
             const int count = kCount ? kCount : n - start < kChunkLength ? n - start : kChunkLength;
             TakeInput<kHistoryProduct>(lanes, state, in + start, count);
@@ -235,23 +239,23 @@ template <class L> struct LaneKernel {
                 FilterPass<kHistoryProduct>(lanes, state, pass, count);
             SumChunk(lanes.gains, lanes.chunk, count, out + start);
         }
-        FlushAndStoreState(x, state);
+        FlushAndStoreState(bank, state);
     }
 
-    // State in: every lane's y1, y2 straight from the record's arrays (the
+    // State in: every lane's y1, y2 straight from the channel's arrays (the
     // last vector reads only the bands there are; lane 31, the silent padding
     // band, starts at zero), the input history, and the gains in double, once
     // per block: the sum then takes each with a broadcast load, which needs
     // no conversion or shuffle of its own.
-    __attribute__((always_inline)) static void LoadState(const t_marblit *x, marblit_lanes &lanes,
-                                                         State &state) {
+    __attribute__((always_inline)) static void
+    LoadState(const t_marblit *x, const marblit_state &bank, marblit_lanes &lanes, State &state) {
         for (int g = 0; g < kGroups; ++g) {
             const bool last = g == kGroups - 1;
-            state.y1[g] = last ? L::LoadLast(x->y1 + g * W) : L::Load(x->y1 + g * W);
-            state.y2[g] = last ? L::LoadLast(x->y2 + g * W) : L::Load(x->y2 + g * W);
+            state.y1[g] = last ? L::LoadLast(bank.y1 + g * W) : L::Load(bank.y1 + g * W);
+            state.y2[g] = last ? L::LoadLast(bank.y2 + g * W) : L::Load(bank.y2 + g * W);
         }
-        state.x1 = x->x1[0];
-        state.x2 = x->x2[0];
+        state.x1 = bank.x1[0];
+        state.x2 = bank.x2[0];
         for (int i = 0; i < kBandCount; ++i)
             lanes.gains[i] = double(x->gains[i]);
     }
@@ -380,14 +384,14 @@ template <class L> struct LaneKernel {
     }
 
     // 4. The block-end flush (the reference's marblit_flush_state, on the
-    // vectors), then the state back into the record.
-    __attribute__((always_inline)) static void FlushAndStoreState(t_marblit *x,
+    // vectors), then the state back into the channel's arrays.
+    __attribute__((always_inline)) static void FlushAndStoreState(const marblit_state &bank,
                                                                   const State &state) {
         const D x1s = L::Broadcast(marblit_flushed(state.x1));
         const D x2s = L::Broadcast(marblit_flushed(state.x2));
         // The arrays, taken once: the vector stores could alias the record.
-        double *const y1_out = x->y1, *const y2_out = x->y2;
-        double *const x1_out = x->x1, *const x2_out = x->x2;
+        double *const y1_out = bank.y1, *const y2_out = bank.y2;
+        double *const x1_out = bank.x1, *const x2_out = bank.x2;
         for (int g = 0; g < kGroups; ++g) {
             const int lane = g * W;
             if (g < kGroups - 1) {

@@ -2,6 +2,7 @@
 // filter_bank_lanes.h): the baseline of every x86-64 processor.
 #include "filter_bank_lanes.h"
 
-void marblit_kernel_sse2(t_marblit *x, const t_sample *in, t_sample *out, int n) {
-    LaneKernel<Lanes128>::Run(x, in, out, n);
+void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                         t_sample *out, int n) {
+    LaneKernel<Lanes128>::Run(x, state, in, out, n);
 }

@@ -22,9 +22,17 @@ constexpr int kChunkLength = 32;
 
 struct t_marblit;
 
-// One block through the filter bank: reads n samples of in, writes n of out;
-// in and out may be the same memory.
-using marblit_kernel = void (*)(t_marblit *x, const t_sample *in, t_sample *out, int n);
+// The filter state of one channel: the previous two inputs and outputs of
+// each of the kBandCount bands.
+struct marblit_state {
+    double *x1, *x2, *y1, *y2;
+};
+
+// One block of one channel through the filter bank: reads n samples of in,
+// writes n of out, moves the channel's state on; in and out may be the same
+// memory.
+using marblit_kernel = void (*)(t_marblit *x, const marblit_state &state, const t_sample *in,
+                                t_sample *out, int n);
 
 // The vector routines' copy of the coefficients, padded to kLaneCount lanes,
 // and the scratch they fill with one chunk of band outputs. Refreshed at every
@@ -64,6 +72,13 @@ struct t_marblit {
 
     // Chosen at DSP start: the routine that runs every block.
     marblit_kernel kernel;
+    // A multichannel signal (Pd 0.54 and later): every channel through its
+    // own filters. Channel 0's state is x1..y2 above; channels 1 and up keep
+    // theirs in channel_state, the four arrays of kBandCount doubles of
+    // channel c from (c - 1) * kStateArrays * kBandCount on.
+    int channels;           // channels the state is sized for (at least 1)
+    int scheduled_channels; // channels the scheduled routine runs
+    double *channel_state;
     // Room for marblit_lanes on a 64-byte boundary (Pd's allocator promises
     // less): vector loads and stores that straddle cache lines are slow.
     unsigned char lanes_storage[sizeof(marblit_lanes) + 64];
@@ -74,6 +89,15 @@ struct t_marblit {
 static inline marblit_lanes &marblit_lanes_of(t_marblit *x) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(x->lanes_storage);
     return *reinterpret_cast<marblit_lanes *>((at + 63) & ~std::uintptr_t(63));
+}
+
+// The state arrays of one channel, and channel c's state (c < channels).
+constexpr int kStateArrays = 4;
+inline marblit_state marblit_channel_state(const t_marblit *x, int c) {
+    if (c == 0)
+        return {x->x1, x->x2, x->y1, x->y2};
+    double *const base = x->channel_state + std::size_t(c - 1) * kStateArrays * kBandCount;
+    return {base, base + kBandCount, base + 2 * kBandCount, base + 3 * kBandCount};
 }
 
 extern "C" {

@@ -1,5 +1,6 @@
 // Registration of the marblit~ class, creation and destruction of instances.
 #include "marblit.h"
+#include "host_features.h"
 
 #include <cstddef>
 #include <cstring>
@@ -44,6 +45,9 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     outlet_new(&x->header, gensym("signal"));
     x->bandwidth = 1.0f / 3.0f;
     x->block_buffer = nullptr;
+    x->channels = 1; // until a DSP start brings a multichannel signal
+    x->scheduled_channels = 1;
+    x->channel_state = nullptr;
     new (&marblit_lanes_of(x)) marblit_lanes{}; // the vector routines' aligned scratch
 
     if (!AllocateArrays(x)) {
@@ -86,12 +90,19 @@ void marblit_free(t_marblit *x) {
         marblit_release(x->block_buffer);
         x->block_buffer = nullptr;
     }
+    if (x->channel_state) {
+        marblit_release(x->channel_state);
+        x->channel_state = nullptr;
+    }
 }
 
 extern "C" void marblit_tilde_setup(void) {
+    // Where the host has multichannel signals, the class takes them.
+    marblit_find_host_features();
+    const int flags = marblit_host_multichannel() ? kClassMultichannel : CLASS_DEFAULT;
     marblit_class =
         class_new(gensym("marblit~"), AsMethod<t_newmethod>(marblit_new),
-                  AsMethod<t_method>(marblit_free), sizeof(t_marblit), CLASS_DEFAULT, A_GIMME, 0);
+                  AsMethod<t_method>(marblit_free), sizeof(t_marblit), flags, A_GIMME, 0);
     // A Pd of the other sample size refuses the class (and says so itself):
     // then nothing is registered and nothing announced.
     if (!marblit_class)

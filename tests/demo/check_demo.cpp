@@ -93,11 +93,10 @@ bool WriteWithSndfile(const std::string &path, int format, int rate, int channel
 }
 
 int Make(const std::string &dir) {
-    const bool ok = WriteListFirstWav(dir + "/list_first.wav") &&
-                    WriteWithSndfile(dir + "/stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000,
-                                     2, 24000) &&
-                    WriteWithSndfile(dir + "/mono.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 32000,
-                                     1, 16000);
+    const bool ok =
+        WriteListFirstWav(dir + "/list_first.wav") &&
+        WriteWithSndfile(dir + "/stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 24000) &&
+        WriteWithSndfile(dir + "/mono.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 32000, 1, 16000);
     if (!ok)
         std::fprintf(stderr, "check_demo: cannot write the inputs into %s\n", dir.c_str());
     return ok ? 0 : 1;
