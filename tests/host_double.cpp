@@ -1,4 +1,5 @@
 #include "host_double.h"
+#include "host_features.h"
 
 #include <cassert>
 #include <cstdarg>
@@ -13,6 +14,7 @@ std::vector<ConsoleLine> console;
 std::vector<Scheduled> scheduled;
 std::vector<t_class *> classes;
 int live_objects = 0;
+int multiout_calls = 0, multiout_channels = 0;
 
 namespace {
 // Map nodes never move, so each symbol's name can be its own key.
@@ -23,7 +25,23 @@ std::map<std::string, t_symbol> &Symbols() {
 int outlet_token;
 marblit_path forced_path = marblit_path::automatic;
 bool refuse_classes = false;
+bool multichannel_host = true;
+
+// A signal record as Pd 0.54 and later lay it out, with room behind for the
+// fields the module's header may declare there.
+struct HostSignal {
+    marblit_signal_head head;
+    unsigned char rest[128];
+};
+HostSignal output_signal;           // what signal_setmultiout hands out
+t_sample *pending_output = nullptr; // its vector, length and rate at the next DSP start
+int pending_length = 0;
+t_float pending_rate = 0;
 } // namespace
+
+void SetMultichannelHost(bool multichannel) {
+    multichannel_host = multichannel;
+}
 
 void RefuseClasses(bool refuse) {
     refuse_classes = refuse;
@@ -52,14 +70,32 @@ void Destroy(t_marblit *x) {
 }
 
 Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sample *out) {
-    t_signal input{}, output{};
-    input.s_n = output.s_n = n;
-    input.s_sr = output.s_sr = sample_rate;
-    input.s_vec = in;
-    output.s_vec = out;
-    t_signal *signals[2] = {&input, &output};
+    return StartDsp(x, sample_rate, n, 1, in, out);
+}
+
+Scheduled StartDsp(t_marblit *x, float sample_rate, int n, int channels, t_sample *in,
+                   t_sample *out) {
+    HostSignal input{}, null_output{};
+    input.head = {n, in, sample_rate, channels};
+    if (!multichannel_host) {
+        // Pd 0.53 has no channel count; its s_refcount sits there.
+        if (channels != 1)
+            throw std::runtime_error("Pd 0.53 has no multichannel signals");
+        input.head.s_nchans = 3;
+        null_output.head = {n, out, sample_rate, 3};
+    }
+    output_signal = HostSignal{};
+    pending_output = out;
+    pending_length = n;
+    pending_rate = sample_rate;
+    multiout_calls = 0;
+    t_signal *signals[2] = {reinterpret_cast<t_signal *>(&input),
+                            reinterpret_cast<t_signal *>(&null_output)};
     scheduled.clear();
     marblit_dsp(x, signals);
+    if (multichannel_host && (multiout_calls != 1 || multiout_channels != channels ||
+                              signals[1] != reinterpret_cast<t_signal *>(&output_signal)))
+        throw std::runtime_error("the object must make its output as wide as its input");
     // The object keeps silence when it could not size its buffer.
     if (forced_path != marblit_path::automatic && marblit_path_supported(forced_path) &&
         x->kernel != marblit_kernel_silent)
@@ -111,6 +147,10 @@ std::vector<ConsoleLine> TakeConsole() {
 } // namespace host
 
 // ---- The host calls, as declared in m_pd.h ----------------------------------
+
+// The test programs export these (they link with -rdynamic), so that the
+// module's run-time lookup finds the newer ones as it finds Pd's.
+#define MARBLIT_TEST_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
 
@@ -199,6 +239,22 @@ void pd_error(const void *object, const char *fmt, ...) {
 
 void poststring(const char *s) {
     host::console.push_back({false, nullptr, s});
+}
+
+// Pd 0.54 and later; found by the module at run time, through the lookup
+// below (Pd 0.55 and later), never linked.
+MARBLIT_TEST_EXPORT void signal_setmultiout(t_signal **sig, int nchans) {
+    ++host::multiout_calls;
+    host::multiout_channels = nchans;
+    host::output_signal.head = {host::pending_length, host::pending_output, host::pending_rate,
+                                nchans};
+    *sig = reinterpret_cast<t_signal *>(&host::output_signal);
+}
+
+MARBLIT_TEST_EXPORT t_method sys_getfunbyname(const char *name) {
+    if (host::multichannel_host && std::string(name) == "signal_setmultiout")
+        return reinterpret_cast<t_method>(signal_setmultiout);
+    return nullptr;
 }
 
 } // extern "C"

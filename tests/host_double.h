@@ -52,12 +52,27 @@ t_marblit *Create(const std::vector<t_atom> &args = {});
 void Destroy(t_marblit *x);
 // Makes class_new refuse every class, as a Pd of the other sample size does.
 void RefuseClasses(bool refuse);
+// Whether the double acts as a Pd with multichannel signals (0.54 and
+// later, the default): it then offers sys_getfunbyname and
+// signal_setmultiout, found by the module when it is set up (call
+// marblit_tilde_setup again after a change), and leaves the output signal to
+// the object. Without them it acts as Pd 0.53: the output signal is made by
+// the host, one channel wide, and the signal record has no channel count
+// (the place where newer Pd keeps it holds another field).
+void SetMultichannelHost(bool multichannel);
+// How many times the object made its output with signal_setmultiout since
+// the last StartDsp, and with how many channels the last time.
+extern int multiout_calls, multiout_channels;
 // Makes the following DSP starts use the block routine of a path instead of
 // the one the object picks (automatic: the object's own choice again).
 void ForcePath(marblit_path path);
 // Runs the DSP start at a sample rate and block length on the two vectors,
 // returns the routine it scheduled.
 Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sample *out);
+// The same for a signal of `channels` channels: in and out hold channels
+// times n samples, channel c from c * n on.
+Scheduled StartDsp(t_marblit *x, float sample_rate, int n, int channels, t_sample *in,
+                   t_sample *out);
 // Runs one block of a scheduled routine, checking it returns past its words.
 void RunBlock(const Scheduled &s);
 // Sends a message to the instance's "anything" method.

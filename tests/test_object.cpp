@@ -2,6 +2,7 @@
 // failures, through the host double.
 #include "filter_bank.h"
 #include "bits.h"
+#include "host_features.h"
 #include "host_double.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ TEST_F(Object, SetupRegistersTheClassOnceAndAnnounces) {
     EXPECT_EQ(c, marblit_class);
     EXPECT_EQ(c->name, "marblit~");
     EXPECT_EQ(c->size, sizeof(t_marblit));
-    EXPECT_EQ(c->flags, CLASS_DEFAULT);
+    // The double acts as a Pd with multichannel signals.
+    EXPECT_EQ(c->flags, kClassMultichannel);
     EXPECT_EQ(c->arguments, std::vector<int>{A_GIMME});
     EXPECT_EQ(c->signal_onset, int(offsetof(t_marblit, signal_float)));
     ASSERT_EQ(c->methods.size(), 2u);
@@ -57,6 +59,35 @@ TEST_F(Object, SetupRegistersTheClassOnceAndAnnounces) {
     delete host::classes[0];
     host::classes.swap(loaded);
     marblit_class = host::classes[0];
+}
+
+// In a Pd without multichannel signals (0.53) the class is registered with
+// the default flags, the output is the host's, and the field where newer Pd
+// keeps the channel count (another field there) is never read.
+TEST_F(Object, AHostWithoutMultichannelSignalsGetsOneChannel) {
+    std::vector<t_class *> loaded;
+    loaded.swap(host::classes);
+    host::SetMultichannelHost(false);
+    marblit_tilde_setup();
+    host::TakeConsole();
+    EXPECT_EQ(host::classes.back()->flags, CLASS_DEFAULT);
+    t_marblit *x = host::Create();
+    std::vector<t_sample> in(64, 0.25f), out(64);
+    host::RunBlock(host::StartDsp(x, 48000, 64, in.data(), out.data()));
+    EXPECT_EQ(host::multiout_calls, 0);
+    EXPECT_EQ(x->channels, 1);
+    EXPECT_EQ(x->scheduled_channels, 1);
+    EXPECT_NE(out[63], 0.0f);
+    host::Destroy(x);
+    for (t_class *c : host::classes)
+        delete c;
+    host::classes.swap(loaded);
+    host::SetMultichannelHost(true);
+    marblit_tilde_setup(); // finds the multichannel host again
+    delete host::classes.back();
+    host::classes.pop_back();
+    marblit_class = host::classes[0];
+    host::TakeConsole();
 }
 
 // A Pd built for the other sample size refuses the class: the setup then
