@@ -134,8 +134,8 @@ TEST_P(Multichannel, EveryChannelIsAOneChannelObject) {
             Bank bank(channels, Levels(unsigned(channels)), in_place);
             for (size_t start = 0; start < signals[0].size(); start += kBlock)
                 ASSERT_TRUE(bank.Run(signals, start))
-                    << channels << " channels" << (in_place ? ", in place" : "")
-                    << ", block at " << start;
+                    << channels << " channels" << (in_place ? ", in place" : "") << ", block at "
+                    << start;
         }
     }
 }

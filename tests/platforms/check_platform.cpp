@@ -1,14 +1,16 @@
 // The input file every platform test feeds its host, and the check of what
 // the host recorded from platform.pd:
 //
-//   check_platform make INPUT.wav
+//   check_platform make INPUT.wav [CHANNELS]
 //   check_platform check RESULT.wav INPUT.wav CONSOLE.log
 //
 // The check: the console shows the announcement once and the one refused
-// message; the recorded input is input.wav itself; every recorded output
-// sample equals the reference routine's, in the host's sample type (this
-// program is built for the same sample size as the module under test), with
-// the same arguments and messages, fed the recorded input block by block.
+// message; the recording holds the input the object got, channel by
+// channel, then its output; that input is input.wav itself; every output
+// sample of channel c equals the reference routine's, in the host's sample
+// type (this program is built for the same sample size as the module under
+// test), of a one-channel object with the same arguments and messages fed
+// channel c alone, block by block.
 // Since every host reads the same file, each host that passes gives the same
 // bits as every other.
 #include "filter_bank.h"
@@ -17,6 +19,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -59,21 +62,25 @@ std::vector<std::vector<double>> Read(const char *path, int &rate) {
     return channels;
 }
 
-// Noise and a sweep at about -10 dBFS, the same numbers on every machine
-// (a fixed generator and float arithmetic only).
-int Make(const char *path) {
-    std::mt19937 generator(12);
-    std::vector<float> samples(kFrames);
-    float phase = 0;
-    for (int j = 0; j < kFrames; ++j) {
-        const float noise = float(int(generator() % 2001) - 1000) / 4000.0f;
-        phase += float(j) / float(kFrames) * 0.5f;
-        phase -= phase > 3.0f ? 6.0f : 0.0f;
-        samples[size_t(j)] = noise + 0.2f * (phase > 0 ? 1.0f - phase / 3.0f : 1.0f + phase / 3.0f);
+// Noise and a sweep at about -10 dBFS in each channel, another signal in
+// every channel, the same numbers on every machine (a fixed generator and
+// float arithmetic only).
+int Make(const char *path, int channels) {
+    std::vector<float> samples(size_t(kFrames) * size_t(channels));
+    for (int c = 0; c < channels; ++c) {
+        std::mt19937 generator(12 + unsigned(c));
+        float phase = 0;
+        for (int j = 0; j < kFrames; ++j) {
+            const float noise = float(int(generator() % 2001) - 1000) / 4000.0f;
+            phase += float(j) / float(kFrames) * 0.5f * float(c + 1);
+            phase -= phase > 3.0f ? 6.0f : 0.0f;
+            samples[size_t(j * channels + c)] =
+                noise + 0.2f * (phase > 0 ? 1.0f - phase / 3.0f : 1.0f + phase / 3.0f);
+        }
     }
     SF_INFO info{};
     info.samplerate = 48000;
-    info.channels = 1;
+    info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE *file = sf_open(path, SFM_WRITE, &info);
     if (!file || sf_writef_float(file, samples.data(), kFrames) != kFrames) {
@@ -105,54 +112,61 @@ int Check(const char *result_path, const char *input_path, const char *console_p
     int rate = 0, input_rate = 0;
     const std::vector<std::vector<double>> result = Read(result_path, rate);
     const std::vector<std::vector<double>> input = Read(input_path, input_rate);
-    if (result.size() != 2 || input.size() != 1 || result[0].size() != size_t(kFrames)) {
-        Fail("the recording holds 2 channels of " + std::to_string(kFrames) + " frames");
+    const size_t channels = input.size();
+    if (channels < 1 || result.size() != 2 * channels || result[0].size() != size_t(kFrames)) {
+        Fail("the recording holds the input and the output of " + std::to_string(channels) +
+             " channels, " + std::to_string(kFrames) + " frames each");
         return 1;
     }
-    if (result[0] != input[0])
-        Fail("the object was fed exactly input.wav");
-
     host::Load();
     host::ForcePath(marblit_path::reference);
-    t_marblit *x = host::Create(host::Floats(kCurve));
-    host::Send(x, "list", host::Floats({17, -12}));
-    host::Send(x, "list", host::Floats({3, 6}));
-    host::Send(x, "list", host::Floats({1, 2, 3}));
-    std::vector<t_sample> in(kBlock), out(kBlock);
-    const host::Scheduled s = host::StartDsp(x, float(rate), kBlock, in.data(), out.data());
-    int mismatches = 0;
-    double energy = 0;
-    for (int start = 0; start < kFrames; start += kBlock) {
-        for (int j = 0; j < kBlock; ++j)
-            in[size_t(j)] = t_sample(result[0][size_t(start + j)]);
-        host::RunBlock(s);
-        for (int j = 0; j < kBlock; ++j) {
-            const t_sample got = t_sample(result[1][size_t(start + j)]);
-            const t_sample expected = host::Recorded(out[size_t(j)]);
-            energy += double(got) * double(got);
-            if (std::memcmp(&got, &expected, sizeof got) != 0 && mismatches++ < 10)
-                std::fprintf(stderr, "sample %d: host %.17g, expected %.17g\n", start + j,
-                             double(got), double(expected));
+    for (size_t c = 0; c < channels; ++c) {
+        const std::vector<double> &fed = result[c], &output = result[channels + c];
+        if (fed != input[c])
+            Fail("channel " + std::to_string(c) + " was fed exactly that channel of input.wav");
+        t_marblit *x = host::Create(host::Floats(kCurve));
+        host::Send(x, "list", host::Floats({17, -12}));
+        host::Send(x, "list", host::Floats({3, 6}));
+        host::Send(x, "list", host::Floats({1, 2, 3}));
+        std::vector<t_sample> in(kBlock), out(kBlock);
+        const host::Scheduled s = host::StartDsp(x, float(rate), kBlock, in.data(), out.data());
+        int mismatches = 0;
+        double energy = 0;
+        for (int start = 0; start < kFrames; start += kBlock) {
+            for (int j = 0; j < kBlock; ++j)
+                in[size_t(j)] = t_sample(fed[size_t(start + j)]);
+            host::RunBlock(s);
+            for (int j = 0; j < kBlock; ++j) {
+                const t_sample got = t_sample(output[size_t(start + j)]);
+                const t_sample expected = host::Recorded(out[size_t(j)]);
+                energy += double(got) * double(got);
+                if (std::memcmp(&got, &expected, sizeof got) != 0 && mismatches++ < 10)
+                    std::fprintf(stderr, "channel %zu sample %d: host %.17g, expected %.17g\n", c,
+                                 start + j, double(got), double(expected));
+            }
         }
+        host::Destroy(x);
+        if (mismatches)
+            Fail(std::to_string(mismatches) + " output samples of channel " + std::to_string(c) +
+                 " differ from the reference's bits");
+        if (!(energy > 1.0))
+            Fail("the output of channel " + std::to_string(c) + " carries sound");
     }
-    host::Destroy(x);
-    if (mismatches)
-        Fail(std::to_string(mismatches) + " output samples differ from the reference's bits");
-    if (!(energy > 1.0))
-        Fail("the output carries sound");
-    std::printf("%s: %d frames at %d Hz, %d-bit samples, %s\n", result_path, kFrames, rate,
-                int(sizeof(t_sample) * 8), failures ? "FAILED" : "every sample equal");
+    host::TakeConsole();
+    std::printf("%s: %zu channel(s) of %d frames at %d Hz, %d-bit samples, %s\n", result_path,
+                channels, kFrames, rate, int(sizeof(t_sample) * 8),
+                failures ? "FAILED" : "every sample equal");
     return failures ? 1 : 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && std::strcmp(argv[1], "make") == 0)
-        return Make(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "make") == 0)
+        return Make(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
     if (argc == 5 && std::strcmp(argv[1], "check") == 0)
         return Check(argv[2], argv[3], argv[4]);
-    std::fprintf(stderr, "usage: check_platform make INPUT.wav\n"
+    std::fprintf(stderr, "usage: check_platform make INPUT.wav [CHANNELS]\n"
                          "       check_platform check RESULT.wav INPUT.wav CONSOLE.log\n");
     return 2;
 }

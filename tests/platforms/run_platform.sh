@@ -2,7 +2,9 @@
 # Runs the package in one Pd host: unpacks the .dek into an empty externals
 # folder, feeds the same input file through platform.pd there, and checks the
 # recording against the reference routine.
-#   run_platform.sh HOST RATE DIST WORK CHECKER [LIBPD_HOST]
+#   run_platform.sh HOST RATE DIST WORK CHECKER CHANNELS [LIBPD_HOST]
+# CHANNELS: 1 runs platform.pd; 3 runs multichannel.pd, three channels
+# through one object on a multichannel connection (Pd 0.54 and later).
 # DIST is the folder scripts/package.sh writes the .dek into. A missing
 # package or host skips the test (exit 77) with a line saying what to run.
 # HOST: debian (the Pd on PATH), arm64, armhf (Debian's Pd under qemu), pd,
@@ -11,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
-host=$1 rate=$2 dist=$3 work=$4 checker=$5 libpd_host=${6:-}
+host=$1 rate=$2 dist=$3 work=$4 checker=$5 channels=$6 libpd_host=${7:-}
 hosts=$top/build/hosts
 
 # The package's name for the build a host loads.
@@ -46,10 +48,12 @@ esac
 rm -rf "$work"
 mkdir -p "$work/extra"
 (cd "$work/extra" && cmake -E tar xf "$dek")
-"$checker" make "$work/input.wav"
+"$checker" make "$work/input.wav" "$channels"
 bytes=4
 [ "$host" = pd64 ] && bytes=8 # double samples are recorded whole
-sed "s/@BYTES@/$bytes/" "$here/platform.pd.in" >"$work/platform.pd"
+template=$here/platform.pd.in
+[ "$channels" -gt 1 ] && template=$here/multichannel.pd.in
+sed "s/@BYTES@/$bytes/" "$template" >"$work/platform.pd"
 
 pd_args=(-nogui -noaudio -batch -noprefs -nrt -r "$rate" -path "$work/extra" -open platform.pd)
 cd "$work"
