@@ -9,6 +9,7 @@
 //    changed (to DbToA of the level).
 // A usable level is a number whose gain DbToA is finite (not NaN, not above
 // about 770 dB); any other level makes its message or creation refused.
+// DSP blocks between them run on signals of one to four channels.
 // Out-of-bounds access anywhere shows as an ASan report.
 #include "filter_bank.h"
 #include "host_double.h"
@@ -181,24 +182,32 @@ t_marblit *Create(Input &in) {
     return x;
 }
 
-// A few blocks with the current gains: the record must stay usable.
+// A few blocks with the current gains, on a signal of one to four channels
+// (the count changing from one DSP start to the next): the record must stay
+// usable.
 void Blocks(t_marblit *x, Input &in) {
     static const float kRates[] = {44100, 48000, 32000, 22050, 40963, 8000, 192000};
     static const int kLengths[] = {1, 3, 64, 65};
     const float rate = kRates[in.Byte() % 7];
     const int n = kLengths[in.Byte() % 4];
-    std::vector<t_sample> buffer(static_cast<size_t>(n));
+    const int channels = 1 + in.Byte() % 4;
+    std::vector<t_sample> buffer(static_cast<size_t>(n * channels));
     for (t_sample &s : buffer)
         s = Number(in);
     host::ForcePath(marblit_path(in.Byte() % 4));
-    host::Scheduled s = host::StartDsp(x, rate, n, buffer.data(), buffer.data());
+    host::Scheduled s = host::StartDsp(x, rate, n, channels, buffer.data(), buffer.data());
     host::RunBlock(s);
     host::RunBlock(s);
     host::ForcePath(marblit_path::automatic);
-    for (const double *state : {x->x1, x->x2, x->y1, x->y2})
-        for (int i = 0; i < kBandCount; ++i)
-            if (!std::isfinite(state[i]))
-                Fail("the filter state holds a non-finite value after a block");
+    if (x->channels != channels)
+        Fail("the state is not sized for the signal's channels");
+    for (int c = 0; c < x->channels; ++c) {
+        const marblit_state state = marblit_channel_state(x, c);
+        for (const double *values : {state.x1, state.x2, state.y1, state.y2})
+            for (int i = 0; i < kBandCount; ++i)
+                if (!std::isfinite(values[i]))
+                    Fail("the filter state holds a non-finite value after a block");
+    }
 }
 
 } // namespace

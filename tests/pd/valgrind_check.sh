@@ -2,13 +2,18 @@
 # Runs a patch in the real host under valgrind's memcheck and fails on any
 # invalid read, write or free, and on any leak whose stack passes through
 # marblit~. Also requires that the module loaded and nothing failed to create.
-#   valgrind_check.sh OBJECTS_DIR PATCH
+#   valgrind_check.sh OBJECTS_DIR PATCH [PD]
+# PD: the host to run (default: pd on PATH); a missing one skips (exit 77).
 set -euo pipefail
-objects=$1 patch=$2
+objects=$1 patch=$2 pd=${3:-pd}
+if ! command -v "$pd" >/dev/null; then
+    echo "skipped: no Pd at $pd (scripts/hosts.sh pd builds Pd 0.56-5)"
+    exit 77
+fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 timeout 900 valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible \
-    --num-callers=40 pd -nogui -noaudio -batch -noprefs -path "$objects" -open "$patch" \
+    --num-callers=40 "$pd" -nogui -noaudio -batch -noprefs -path "$objects" -open "$patch" \
     >"$log" 2>&1 || { cat "$log"; echo "FAIL: pd under valgrind ended with an error" >&2; exit 1; }
 grep -E 'ERROR SUMMARY|lost:' "$log" || true
 status=0
