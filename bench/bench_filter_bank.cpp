@@ -59,6 +59,46 @@ void BlockRoutine(benchmark::State &state, marblit_path path) {
     host::Destroy(x);
 }
 
+// A multichannel signal of `channels` channels, 64-sample blocks at 48000
+// Hz, through one object (one_object) or through one one-channel object per
+// channel (separate), with the routine a DSP start schedules.
+const int kChannelCounts[] = {2, 8};
+
+void Channels(benchmark::State &state, bool one_object) {
+    const int channels = int(state.range(0)), n = 64;
+    host::Load();
+    std::vector<float> levels(kBandCount);
+    for (int i = 0; i < kBandCount; ++i)
+        levels[size_t(i)] = float((i * 7) % 13) - 6.0f;
+    std::vector<t_sample> in(size_t(channels * n)), out(size_t(channels * n));
+    std::mt19937 generator(2);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    for (t_sample &s : in)
+        s = uniform(generator);
+    std::vector<t_marblit *> objects;
+    std::vector<host::Scheduled> runs;
+    for (int c = 0; c < (one_object ? 1 : channels); ++c) {
+        objects.push_back(host::Create(host::Floats(levels)));
+        const size_t at = one_object ? 0 : size_t(c * n);
+        runs.push_back(host::StartDsp(objects.back(), 48000, n, one_object ? channels : 1,
+                                      in.data() + at, out.data() + at));
+    }
+    std::vector<std::vector<t_int>> words;
+    for (const host::Scheduled &r : runs)
+        words.push_back(r.words);
+    for (auto _ : state) {
+        for (size_t k = 0; k < runs.size(); ++k)
+            runs[k].routine(words[k].data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_band_sample"] =
+        benchmark::Counter(double(state.iterations()) * n * channels * kBandCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (t_marblit *x : objects)
+        host::Destroy(x);
+}
+
 // Keeps the fastest repetition's ns per band-sample for the closing table:
 // on a shared machine the minimum is the figure least disturbed by others.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -80,18 +120,30 @@ class TableReporter : public benchmark::ConsoleReporter {
 
 } // namespace
 
+// Every figure the fastest of kRepetitions.
+void Repeat(benchmark::internal::Benchmark *b) {
+    b->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) {
+            return *std::min_element(v.begin(), v.end());
+        });
+}
+
 int main(int argc, char **argv) {
     for (const PathName &p : kPaths) {
         if (!marblit_path_supported(p.path))
             continue;
         auto *b = benchmark::RegisterBenchmark(p.name, BlockRoutine, p.path);
-        b->Repetitions(kRepetitions)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", [](const std::vector<double> &v) {
-                return *std::min_element(v.begin(), v.end());
-            });
+        Repeat(b);
         for (int n : kLengths)
             b->Arg(n);
+    }
+    for (bool one_object : {false, true}) {
+        auto *b = benchmark::RegisterBenchmark(one_object ? "one_object" : "separate", Channels,
+                                               one_object);
+        Repeat(b);
+        for (int channels : kChannelCounts)
+            b->Arg(channels);
     }
     benchmark::Initialize(&argc, argv);
     TableReporter reporter;
@@ -116,6 +168,14 @@ int main(int argc, char **argv) {
             std::printf(" %.3f | %.2fx |", v, v > 0 ? reference / v : 0.0);
         }
         std::printf("\n");
+    }
+    std::printf("\n| channels (64-sample blocks) | one object per channel | one object, all "
+                "channels | ratio |\n|---|---|---|---|\n");
+    for (int channels : kChannelCounts) {
+        const double separate = reporter.ns[{"separate", channels}];
+        const double one = reporter.ns[{"one_object", channels}];
+        std::printf("| %d | %.3f | %.3f | %.2f |\n", channels, separate, one,
+                    separate > 0 ? one / separate : 0.0);
     }
     return 0;
 }

@@ -56,7 +56,8 @@ mkdir -p "$stage/marblit~" dist
 for dir in build/cross/*/objects; do
     find "$dir" -maxdepth 1 -type f -name 'marblit~.*' ! -name '*.pd' -exec cp {} "$stage/marblit~/" \;
 done
-cp equalizer/marblit~-help.pd build/cross/linux-amd64-32/marblit~-meta.pd README.md LICENSE \
+cp equalizer/marblit~-help.pd equalizer/marblit~-multichannel.pd \
+    build/cross/linux-amd64-32/marblit~-meta.pd README.md LICENSE \
     "$stage/marblit~/"
 
 name="marblit~[v$version]"

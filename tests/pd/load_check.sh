@@ -3,6 +3,8 @@
 # briefly and quits; passes when marblit~ announced itself exactly once and
 # the console shows no error and nothing that could not be created.
 #   load_check.sh SEARCH_DIR PATCH...
+# MARBLIT_PD: the host to run (default: pd on PATH); a missing one skips
+# the check (exit 77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$1
@@ -13,7 +15,12 @@ for patch in "$@"; do
 done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-timeout 60 pd -nogui -noaudio -batch -noprefs -path "$dir" "${args[@]}" -open "$here/quit.pd" \
+pd=${MARBLIT_PD:-pd}
+if ! command -v "$pd" >/dev/null; then
+    echo "skipped: no Pd at $pd (scripts/hosts.sh pd builds Pd 0.56-5)"
+    exit 77
+fi
+timeout 60 "$pd" -nogui -noaudio -batch -noprefs -path "$dir" "${args[@]}" -open "$here/quit.pd" \
     >"$log" 2>&1
 cat "$log"
 announced=$(grep -c 'marblit~: 31 band 1/3 octave equalizer - v[0-9.]* - Dorvanek' "$log" || true)
