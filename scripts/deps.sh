@@ -5,7 +5,8 @@
 # for ARM and Windows; hosts: what builds and runs the other Pd hosts (the
 # autotools, qemu, wine); test adds GoogleTest, clang with libFuzzer and the
 # sanitizer runtimes, valgrind, libsndfile and clang-format; demo adds FFTW,
-# gnuplot, libsndfile and sox; bench adds Google Benchmark.
+# gnuplot, libsndfile and sox; bench adds Google Benchmark; screenshot, Pd's
+# GUI on a virtual screen (Xvfb, ImageMagick, xdotool).
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config puredata-core puredata-dev)
@@ -17,8 +18,9 @@ for group in "$@"; do
     test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format) ;;
     demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev sox) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    screenshot) packages+=(puredata-gui xvfb imagemagick xdotool) ;;
     *)
-        echo "deps.sh: unknown group '$group' (build, cross, hosts, test, demo, bench)" >&2
+        echo "deps.sh: unknown group '$group' (build, cross, hosts, test, demo, bench, screenshot)" >&2
         exit 2
         ;;
     esac
