@@ -1,16 +1,23 @@
-// The host's newer functions, found at load time through the host's own
-// lookup (sys_getfunbyname, Pd 0.55 and later) or, before that, the system's
-// dynamic linker.
+// The host's newer functions, found at load time: through the host's own
+// lookup (sys_getfunbyname, Pd 0.55 and later) where it has one, else by
+// name (Pd 0.54). On Windows the names are looked up in the module that
+// holds Pd; on other systems they are weak references, which the loader
+// leaves null where the running Pd lacks the function (and which ask for no
+// newer C library than the rest of the module does).
 #include "host_features.h"
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <initializer_list>
 #else
-#include <dlfcn.h>
+extern "C" {
+__attribute__((weak)) t_method sys_getfunbyname(const char *name);
+__attribute__((weak)) void signal_setmultiout(t_signal **sig, int nchans);
+}
 #endif
 
 #ifdef CLASS_MULTICHANNEL
@@ -27,49 +34,45 @@ using GetFunByName = t_method (*)(const char *);
 
 SetMultiout set_multiout = nullptr;
 
-// A function of the running host by name, or null.
-void *FindInHost(const char *name) {
-#if defined(_WIN32)
-    // The host's functions live in pd.dll (Pd), libpd.dll (libpd) or, in a
-    // program that links Pd statically, in the program itself.
-    for (const char *module : {"pd.dll", "libpd.dll", static_cast<const char *>(nullptr)}) {
-        HMODULE handle = GetModuleHandleA(module);
-        if (!handle)
-            continue;
-        FARPROC found = GetProcAddress(handle, name);
-        if (found) {
-            void *address;
-            static_assert(sizeof address == sizeof found, "function and data pointers");
-            std::memcpy(&address, &found, sizeof address);
-            return address;
-        }
-    }
-    return nullptr;
-#else
-    return dlsym(RTLD_DEFAULT, name);
-#endif
+template <typename To, typename From> To Cast(From f) {
+    static_assert(sizeof(To) == sizeof(From), "function pointers of one size");
+    To to;
+    std::memcpy(&to, &f, sizeof to);
+    return to;
 }
 
-template <typename Function> Function AsFunction(void *address) {
-    Function f;
-    static_assert(sizeof f == sizeof address, "function and data pointers");
-    std::memcpy(&f, &address, sizeof f);
-    return f;
+#if defined(_WIN32)
+// A function of the running host by name, or null: in pd.dll (Pd),
+// libpd.dll (libpd) or, in a program that links Pd in, the program itself.
+FARPROC FindInHost(const char *name) {
+    for (const char *module : {"pd.dll", "libpd.dll", static_cast<const char *>(nullptr)}) {
+        if (HMODULE handle = GetModuleHandleA(module))
+            if (FARPROC found = GetProcAddress(handle, name))
+                return found;
+    }
+    return nullptr;
 }
+
+GetFunByName HostLookup() {
+    return Cast<GetFunByName>(FindInHost("sys_getfunbyname"));
+}
+SetMultiout HostSetMultiout() {
+    return Cast<SetMultiout>(FindInHost("signal_setmultiout"));
+}
+#else
+GetFunByName HostLookup() {
+    return sys_getfunbyname;
+}
+SetMultiout HostSetMultiout() {
+    return signal_setmultiout;
+}
+#endif
 
 } // namespace
 
 void marblit_find_host_features() {
-    set_multiout = nullptr;
-    void *found = nullptr;
-    if (void *lookup = FindInHost("sys_getfunbyname")) {
-        const t_method method = AsFunction<GetFunByName>(lookup)("signal_setmultiout");
-        std::memcpy(&found, &method, sizeof found);
-    } else {
-        found = FindInHost("signal_setmultiout"); // Pd 0.54
-    }
-    if (found)
-        set_multiout = AsFunction<SetMultiout>(found);
+    const GetFunByName lookup = HostLookup();
+    set_multiout = lookup ? Cast<SetMultiout>(lookup("signal_setmultiout")) : HostSetMultiout();
 }
 
 bool marblit_host_multichannel() {

@@ -148,10 +148,6 @@ std::vector<ConsoleLine> TakeConsole() {
 
 // ---- The host calls, as declared in m_pd.h ----------------------------------
 
-// The test programs export these (they link with -rdynamic), so that the
-// module's run-time lookup finds the newer ones as it finds Pd's.
-#define MARBLIT_TEST_EXPORT __attribute__((visibility("default")))
-
 extern "C" {
 
 t_symbol *gensym(const char *s) {
@@ -241,9 +237,9 @@ void poststring(const char *s) {
     host::console.push_back({false, nullptr, s});
 }
 
-// Pd 0.54 and later; found by the module at run time, through the lookup
-// below (Pd 0.55 and later), never linked.
-MARBLIT_TEST_EXPORT void signal_setmultiout(t_signal **sig, int nchans) {
+// Pd 0.54 and later: the module finds this through the lookup below (Pd 0.55
+// and later), which answers as the host the double acts as.
+void signal_setmultiout(t_signal **sig, int nchans) {
     ++host::multiout_calls;
     host::multiout_channels = nchans;
     host::output_signal.head = {host::pending_length, host::pending_output, host::pending_rate,
@@ -251,7 +247,7 @@ MARBLIT_TEST_EXPORT void signal_setmultiout(t_signal **sig, int nchans) {
     *sig = reinterpret_cast<t_signal *>(&host::output_signal);
 }
 
-MARBLIT_TEST_EXPORT t_method sys_getfunbyname(const char *name) {
+t_method sys_getfunbyname(const char *name) {
     if (host::multichannel_host && std::string(name) == "signal_setmultiout")
         return reinterpret_cast<t_method>(signal_setmultiout);
     return nullptr;
