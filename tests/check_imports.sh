@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# What the shipped module asks of the system that loads it: every Pd function
+# it needs outright must be one that Pd 0.53 exports (the newer ones are weak
+# references, null where Pd lacks them), and no C library function may need
+# a glibc newer than 2.29 (Debian 11, Ubuntu 20.04 and Raspberry Pi OS of
+# that time have 2.31).
+#   check_imports.sh MODULE PD_0.53_BINARY
+set -euo pipefail
+module=$1 pd=$2
+status=0
+exports=$(nm -D --defined-only "$pd" | awk '{print $3}')
+while read -r kind name; do
+    [ "$kind" = U ] || continue
+    case "$name" in
+    *@GLIBC_*)
+        version=${name##*@GLIBC_}
+        if [ "$(printf '%s\n2.29\n' "$version" | sort -V | tail -n 1)" != 2.29 ]; then
+            echo "FAIL: $name needs glibc $version" >&2
+            status=1
+        fi
+        ;;
+    *@*) ;;
+    *)
+        if ! grep -qx "$name" <<<"$exports"; then
+            echo "FAIL: $name is not exported by Pd 0.53 ($pd)" >&2
+            status=1
+        fi
+        ;;
+    esac
+done < <(nm -D --undefined-only "$module" | awk '{print $1, $2}')
+weak=$(nm -D --undefined-only "$module" | awk '$1 == "w" && $2 !~ /^(_|__)/ {print $2}' | tr '\n' ' ')
+[ "$status" -eq 0 ] && echo "$module: needs only Pd 0.53's functions and glibc 2.29; weak: $weak"
+exit "$status"
