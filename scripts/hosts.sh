@@ -65,10 +65,10 @@ build_windows() {
 # needs, unpacked into build/hosts/debian-ARCH/root for qemu's -L.
 fetch_debian() { # ARCH
     local arch=$1 dir=$hosts/debian-$1
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-        dpkg --add-architecture "$arch"
-        apt-get update -qq
-    fi
+    # The package lists are read fresh: a list from before a point release
+    # names versions the archive no longer holds.
+    dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+    apt-get update -qq
     rm -rf "$dir"
     mkdir -p "$dir/debs" "$dir/root"
     local packages=(puredata-core libasound2 libjack-jackd2-0 libportaudio2 libc6 libgcc-s1
