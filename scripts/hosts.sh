@@ -97,7 +97,7 @@ one() {
         exit 2
         ;;
     esac
-    local status=0
+    local status=0 started=$SECONDS
     case "$host" in
     pd) build_pd pd || status=$? ;;
     pd64) build_pd pd64 --with-floatsize=64 || status=$? ;;
@@ -110,7 +110,7 @@ one() {
         exit 1
     fi
     touch "$hosts/$host.done"
-    echo "hosts.sh: $host ready"
+    echo "hosts.sh: $host ready ($((SECONDS - started)) s)"
 }
 
 selected=("$@")
