@@ -4,7 +4,8 @@
 //   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2)
 // centred at frequencies[i] Hz and `bandwidth` octaves wide, run in direct
 // form I in double precision. The output sample is the sum over the bands, in
-// band order 0..30, of gains[i] * y_i, rounded to float after every band.
+// band order 0..30, of gains[i] * y_i, rounded to the host's sample type after
+// every band (float; in a double-precision Pd, double: no rounding).
 #ifndef MARBLIT_FILTER_BANK_H
 #define MARBLIT_FILTER_BANK_H
 
@@ -38,10 +39,11 @@ bool marblit_path_supported(marblit_path path);
 // channel).
 void marblit_design_bands(t_marblit *x);
 
-// Sets every filter state value that is not finite, or smaller in magnitude
-// than kFlushFloor (below), to zero. Run at the end of every block: it keeps a single NaN
-// or infinite input from poisoning the filters for good, and keeps decaying
-// state out of the slow subnormal range. Ordinary input loses no output bit.
+// Sets every filter state value of a channel that is not finite, or smaller
+// in magnitude than kFlushFloor (below), to zero. Run at the end of every
+// block: it keeps a single NaN or infinite input from poisoning the filters
+// for good, and keeps decaying state out of the slow subnormal range.
+// Ordinary input loses no output bit.
 void marblit_flush_state(const marblit_state &state);
 // The flush limits: state is kept where kFlushFloor <= |v| <= kLargestFinite.
 // The floor lies far below anything audible (decaying state reaches it long

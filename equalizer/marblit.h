@@ -92,8 +92,9 @@ static inline marblit_lanes &marblit_lanes_of(t_marblit *x) {
 }
 
 // The state arrays of one channel, and channel c's state (c < channels).
+// Static, as marblit_lanes_of: no copy compiled for AVX2 is shared.
 constexpr int kStateArrays = 4;
-inline marblit_state marblit_channel_state(const t_marblit *x, int c) {
+static inline marblit_state marblit_channel_state(const t_marblit *x, int c) {
     if (c == 0)
         return {x->x1, x->x2, x->y1, x->y2};
     double *const base = x->channel_state + std::size_t(c - 1) * kStateArrays * kBandCount;

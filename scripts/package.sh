@@ -10,8 +10,9 @@
 #   Pd that scripts/hosts.sh builds from Pd's source, so it is left out, with
 #   a line saying so, where that source is absent)
 #
-# Every build uses the project's own flags (exact floating point, no
-# -march=native; on x86-64 the SSE2 and AVX2 routines are chosen at run time).
+# Every build uses the project's own flags from CMakeLists.txt (exact floating
+# point, the baseline instruction set of each processor; on x86-64 the SSE2
+# and AVX2 routines are chosen at run time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
