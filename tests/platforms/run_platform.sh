@@ -48,6 +48,15 @@ esac
 rm -rf "$work"
 mkdir -p "$work/extra"
 (cd "$work/extra" && cmake -E tar xf "$dek")
+# Debian's Pd 0.53.1: the module must ask it only for what it exports, and
+# no newer glibc than that release's systems have.
+case "$host" in
+debian) "$here/../check_imports.sh" "$work/extra/marblit~/marblit~.l_amd64" /usr/lib/puredata/bin/pd ;;
+arm64) "$here/../check_imports.sh" "$work/extra/marblit~/marblit~.l_arm64" \
+    "$hosts/debian-arm64/root/usr/lib/puredata/bin/pd" ;;
+armhf) "$here/../check_imports.sh" "$work/extra/marblit~/marblit~.l_arm" \
+    "$hosts/debian-armhf/root/usr/lib/puredata/bin/pd" ;;
+esac
 "$checker" make "$work/input.wav" "$channels"
 bytes=4
 [ "$host" = pd64 ] && bytes=8 # double samples are recorded whole
