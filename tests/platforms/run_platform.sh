@@ -83,7 +83,7 @@ windows)
         WINEPREFIX=$hosts/wineprefix timeout 300 wine "$hosts/windows/src/pd.com" "${pd_args[@]}" \
         >console.log 2>&1 || status=$?
     ;;
-libpd) timeout 120 "$libpd_host" "$work/extra" "$work" platform.pd "$rate" 1 >console.log 2>&1 ||
+libpd) timeout 120 "$libpd_host" "$work/extra" "$work" platform.pd "$rate" 3 >console.log 2>&1 ||
     status=$? ;;
 *)
     echo "run_platform.sh: unknown host '$host'" >&2
