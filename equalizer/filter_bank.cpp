@@ -154,7 +154,7 @@ void marblit_kernel_silent(t_marblit *, const marblit_state &, const t_sample *,
 }
 
 bool marblit_resize_channels(t_marblit *x, int channels) {
-    const int old = x->channels < 1 ? 1 : x->channels;
+    const int old = x->channels;
     if (channels == old)
         return true;
     const size_t per_channel = size_t(kStateArrays) * kBandCount;

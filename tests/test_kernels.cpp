@@ -3,6 +3,7 @@
 // gains, block lengths and every standard sample rate, in place and not.
 #include "filter_bank.h"
 #include "host_double.h"
+#include "path_names.h"
 
 #include <gtest/gtest.h>
 
@@ -196,12 +197,6 @@ TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
     EXPECT_TRUE(SameSamples(expected, got));
     host::Destroy(reference);
     host::Destroy(vector);
-}
-
-std::string PathName(const ::testing::TestParamInfo<marblit_path> &info) {
-    return info.param == marblit_path::sse2   ? "sse2"
-           : info.param == marblit_path::avx2 ? "avx2"
-                                              : "reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels, ::testing::Values(marblit_path::sse2, marblit_path::avx2),

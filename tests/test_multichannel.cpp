@@ -4,6 +4,7 @@
 #include "filter_bank.h"
 #include "bits.h"
 #include "host_double.h"
+#include "path_names.h"
 
 #include <gtest/gtest.h>
 
@@ -154,12 +155,6 @@ TEST_P(Multichannel, TheChannelCountChangesAtADspStart) {
         for (int block = 0; block < 10; ++block, start += kBlock)
             ASSERT_TRUE(bank.Run(signals, start)) << channels << " channels, block at " << start;
     }
-}
-
-std::string PathName(const ::testing::TestParamInfo<marblit_path> &info) {
-    return info.param == marblit_path::sse2   ? "sse2"
-           : info.param == marblit_path::avx2 ? "avx2"
-                                              : "reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Multichannel,
