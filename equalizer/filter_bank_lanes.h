@@ -158,15 +158,13 @@ bool HistoryProductVanishes(const t_sample *in, int n, double x1) {
 struct SumRounding {
     static constexpr bool kToFloat = sizeof(t_sample) == sizeof(float);
     static __m128d Round(__m128d v) { return kToFloat ? Lanes128::RoundToFloat(v) : v; }
-    // Both sums, or (count 1) the first, to out.
-    static void Store(t_sample *out, __m128d v, int count) {
-        if (kToFloat) {
-            Lanes128::StoreFloats(reinterpret_cast<float *>(out), v, count);
-        } else if (count == 2) {
-            _mm_storeu_pd(reinterpret_cast<double *>(out), v);
-        } else {
-            _mm_store_sd(reinterpret_cast<double *>(out), v);
-        }
+    // Both sums, or (count 1) the first, to out, in the sample type out has.
+    static void Store(float *out, __m128d v, int count) { Lanes128::StoreFloats(out, v, count); }
+    static void Store(double *out, __m128d v, int count) {
+        if (count == 2)
+            _mm_storeu_pd(out, v);
+        else
+            _mm_store_sd(out, v);
     }
 };
 
