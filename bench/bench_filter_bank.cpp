@@ -30,6 +30,7 @@ struct PathName {
 const PathName kPaths[] = {{marblit_path::reference, "reference"},
                            {marblit_path::sse2, "sse2"},
                            {marblit_path::avx2, "avx2"},
+                           {marblit_path::neon, "neon"},
                            {marblit_path::automatic, "scheduled"}};
 
 void BlockRoutine(benchmark::State &state, marblit_path path) {

@@ -46,6 +46,10 @@ marblit_kernel marblit_kernel_for(marblit_path path) {
     case marblit_path::avx2:
         return marblit_kernel_avx2;
 #endif
+#if MARBLIT_AARCH64
+    case marblit_path::neon:
+        return marblit_kernel_neon;
+#endif
     default:
         return marblit_kernel_reference;
     }
@@ -55,6 +59,9 @@ bool marblit_path_supported(marblit_path path) {
     switch (path) {
 #if MARBLIT_X86
     case marblit_path::sse2: // every x86-64 has SSE2
+#endif
+#if MARBLIT_AARCH64
+    case marblit_path::neon: // every AArch64 has Advanced SIMD
 #endif
     case marblit_path::automatic:
     case marblit_path::reference:
@@ -71,6 +78,8 @@ bool marblit_path_supported(marblit_path path) {
 marblit_path marblit_best_path() {
 #if MARBLIT_X86
     return marblit_path_supported(marblit_path::avx2) ? marblit_path::avx2 : marblit_path::sse2;
+#elif MARBLIT_AARCH64
+    return marblit_path::neon;
 #else
     return marblit_path::reference;
 #endif

@@ -16,6 +16,11 @@
 #else
 #define MARBLIT_X86 0
 #endif
+#if defined(__aarch64__) || defined(_M_ARM64)
+#define MARBLIT_AARCH64 1
+#else
+#define MARBLIT_AARCH64 0
+#endif
 
 // Which block routine the DSP start schedules.
 enum class marblit_path {
@@ -23,6 +28,7 @@ enum class marblit_path {
     reference, // band by band over the block, exactly as the design reads
     sse2,      // two bands per vector lane group (any x86-64)
     avx2,      // four bands per vector lane group
+    neon,      // two bands per vector lane group (any AArch64)
 };
 
 // The block routine of a path (automatic: the one a DSP start picks on this
@@ -69,6 +75,10 @@ void marblit_kernel_silent(t_marblit *x, const marblit_state &state, const t_sam
 void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n);
 void marblit_kernel_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                         t_sample *out, int n);
+#endif
+#if MARBLIT_AARCH64
+void marblit_kernel_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n);
 #endif
 

@@ -3,6 +3,8 @@
 // AVX2, as chosen at DSP start.
 #include <immintrin.h>
 
+#include "filter_bank_lanes_x86.h"
+
 #include "filter_bank_lanes.h"
 
 namespace {
@@ -46,5 +48,5 @@ struct Avx2 {
 
 void marblit_kernel_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n) {
-    LaneKernel<Avx2>::Run(x, state, in, out, n);
+    LaneKernel<Avx2, Lanes128>::Run(x, state, in, out, n);
 }

@@ -1,6 +1,7 @@
 // The vector block routine, written once over a small set of lane operations
 // and compiled once per instruction set (filter_bank_sse2.cpp,
-// filter_bank_avx2.cpp). Include it only from those files, inside nothing:
+// filter_bank_avx2.cpp, filter_bank_neon.cpp), each of which defines its lane
+// sets first. Include it only from those files, inside nothing:
 // everything here has internal linkage, so code built for one instruction set
 // is never shared with another through the linker.
 //
@@ -41,59 +42,17 @@
 // a processor set to treat subnormals as zero (SampleBits below). So when no
 // band is silent and no sample of the block is -0, such a tiny negative,
 // infinite or NaN, the block runs without the addition, bit for bit the same;
-// any other block keeps it.
+// any other block keeps it. The -0 part of that test is needed for the
+// outputs, not only for the state: late in a decay the lower bands ring far
+// below the float range (their running sum rounds to -0) while the highest
+// are flushed to zero, and such a band above a quarter of the sample rate
+// then adds +0 with b1 x1 but -0 without it, which is the output's sign.
 #include "filter_bank.h"
-
-#include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-// The lane operations on 128-bit vectors, two doubles each: the SSE2
-// routine's own, and every routine's for the two-sample band sums (compiled
-// in the AVX2 file with the AVX encoding).
-struct Lanes128 {
-    using Doubles = __m128d;
-    static constexpr int kWidth = 2;
-
-    static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
-    static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }
-    // The last vector of bands: one band and the padding lane, which reads
-    // as zero and is never written.
-    static __m128d LoadLast(const double *p) { return _mm_load_sd(p); }
-    static void StoreLast(double *p, __m128d v) { _mm_store_sd(p, v); }
-    static __m128d Broadcast(double v) { return _mm_set1_pd(v); }
-    static __m128d BroadcastFrom(const double *p) { return _mm_load1_pd(p); }
-    static __m128d Add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
-    static __m128d Sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
-    static __m128d Mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
-    // Rounds both lanes to float and widens them back.
-    static __m128d RoundToFloat(__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
-    // marblit_flushed on both lanes (NaN fails both tests).
-    static __m128d Flushed(__m128d v) {
-        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-        const __m128d keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(kFlushFloor)),
-                                        _mm_cmple_pd(magnitude, _mm_set1_pd(kLargestFinite)));
-        return _mm_and_pd(v, keep);
-    }
-    // even: a0 b0; odd: a1 b1.
-    static void Interleave(__m128d a, __m128d b, __m128d &even, __m128d &odd) {
-        even = _mm_unpacklo_pd(a, b);
-        odd = _mm_unpackhi_pd(a, b);
-    }
-    // Both lanes, or (count 1) the first, to float at out.
-    static void StoreFloats(float *out, __m128d v, int count) {
-        const __m128 f = _mm_cvtpd_ps(v);
-        if (count == 2) {
-            const double both = _mm_cvtsd_f64(_mm_castps_pd(f));
-            std::memcpy(out, &both, sizeof both);
-        } else {
-            out[0] = _mm_cvtss_f32(f);
-        }
-    }
-};
 
 // Whether each of the two histories holds one value in all kBandCount bands,
 // bit for bit (-0 and +0 differ).
@@ -152,23 +111,22 @@ bool HistoryProductVanishes(const t_sample *in, int n, double x1) {
     return awkward == 0 && marblit_finite(x1);
 }
 
-// The band sum's arithmetic for the host's sample type: each addition rounded
-// to float, as the reference rounds its float accumulator; in a
-// double-precision Pd the accumulator is a double and nothing is rounded.
-struct SumRounding {
+// The band sum's arithmetic for the host's sample type, on the two-sample
+// vectors of lane set P: each addition rounded to float, as the reference
+// rounds its float accumulator; in a double-precision Pd the accumulator is a
+// double and nothing is rounded.
+template <class P> struct SumRounding {
+    using Pair = typename P::Doubles;
     static constexpr bool kToFloat = sizeof(t_sample) == sizeof(float);
-    static __m128d Round(__m128d v) { return kToFloat ? Lanes128::RoundToFloat(v) : v; }
+    static Pair Round(Pair v) { return kToFloat ? P::RoundToFloat(v) : v; }
     // Both sums, or (count 1) the first, to out, in the sample type out has.
-    static void Store(float *out, __m128d v, int count) { Lanes128::StoreFloats(out, v, count); }
-    static void Store(double *out, __m128d v, int count) {
-        if (count == 2)
-            _mm_storeu_pd(out, v);
-        else
-            _mm_store_sd(out, v);
-    }
+    static void Store(float *out, Pair v, int count) { P::StoreFloats(out, v, count); }
+    static void Store(double *out, Pair v, int count) { P::StoreDoubles(out, v, count); }
 };
 
-template <class L> struct LaneKernel {
+// L: the lane set of the filters (W bands per vector); P: a lane set of two
+// doubles per vector, for the two-sample band sums.
+template <class L, class P> struct LaneKernel {
     using D = typename L::Doubles;
     static constexpr int W = L::kWidth;
     static constexpr int kGroups = kLaneCount / W;
@@ -356,29 +314,30 @@ template <class L> struct LaneKernel {
     // 3. Out, after the chunk's input has been read.
     __attribute__((always_inline)) static void SumChunk(const double *gains, const double *scratch,
                                                         int count, t_sample *out) {
-        using T = Lanes128;
+        using T = P;
+        using Sum = SumRounding<P>;
         const int tiles = (count + 1) / 2;
-        __m128d sums[kTiles];
+        typename P::Doubles sums[kTiles];
         for (int t = 0; t < kTiles; ++t)
             sums[t] = T::Broadcast(0.0);
         for (int p = 0; p < kPairs; ++p) {
             const bool both = 2 * p + 1 < kBandCount;
-            const __m128d even = T::BroadcastFrom(gains + 2 * p);
-            const __m128d odd = both ? T::BroadcastFrom(gains + 2 * p + 1) : T::Broadcast(0.0);
+            const auto even = T::BroadcastFrom(gains + 2 * p);
+            const auto odd = both ? T::BroadcastFrom(gains + 2 * p + 1) : T::Broadcast(0.0);
             const double *const column = scratch + 2 * p / W * kTiles * 2 * W + 2 * p % W;
 #pragma GCC unroll 16
             for (int t = 0; t < kTiles; ++t) {
                 if (t >= tiles)
                     continue;
                 const double *const at = column + t * 2 * W;
-                __m128d sum = SumRounding::Round(T::Add(sums[t], T::Mul(even, T::Load(at))));
+                auto sum = Sum::Round(T::Add(sums[t], T::Mul(even, T::Load(at))));
                 if (both)
-                    sum = SumRounding::Round(T::Add(sum, T::Mul(odd, T::Load(at + W))));
+                    sum = Sum::Round(T::Add(sum, T::Mul(odd, T::Load(at + W))));
                 sums[t] = sum;
             }
         }
         for (int t = 0; t < tiles; ++t)
-            SumRounding::Store(out + 2 * t, sums[t], count - 2 * t < 2 ? 1 : 2);
+            Sum::Store(out + 2 * t, sums[t], count - 2 * t < 2 ? 1 : 2);
     }
 
     // 4. The block-end flush (the reference's marblit_flush_state, on the

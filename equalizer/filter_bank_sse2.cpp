@@ -1,8 +1,10 @@
 // The vector block routine on SSE2, two bands per vector (Lanes128, in
-// filter_bank_lanes.h): the baseline of every x86-64 processor.
+// filter_bank_lanes_x86.h): the baseline of every x86-64 processor.
+#include "filter_bank_lanes_x86.h"
+
 #include "filter_bank_lanes.h"
 
 void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n) {
-    LaneKernel<Lanes128>::Run(x, state, in, out, n);
+    LaneKernel<Lanes128, Lanes128>::Run(x, state, in, out, n);
 }

@@ -4,7 +4,8 @@
 # build: compiler, CMake, the Pd host and its header; cross: the compilers
 # for ARM and Windows; hosts: what builds and runs the other Pd hosts (the
 # autotools, qemu, wine); test adds GoogleTest, clang with libFuzzer and the
-# sanitizer runtimes, valgrind, libsndfile and clang-format; demo adds FFTW,
+# sanitizer runtimes, valgrind, libsndfile, clang-format and LLVM's binary
+# tools; demo adds FFTW,
 # gnuplot, libsndfile and sox; bench adds Google Benchmark; screenshot, Pd's
 # GUI on a virtual screen (Xvfb, ImageMagick, xdotool).
 set -euo pipefail
@@ -15,7 +16,7 @@ for group in "$@"; do
     build) ;;
     cross) packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mingw-w64-x86-64) ;;
     hosts) packages+=(autoconf automake libtool gettext qemu-user wine wine64) ;;
-    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format) ;;
+    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format llvm) ;;
     demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev sox) ;;
     bench) packages+=(libbenchmark-dev) ;;
     screenshot) packages+=(puredata-gui xvfb imagemagick xdotool) ;;

@@ -4,7 +4,8 @@
 # stress run among them); the package for every platform in every Pd host
 # (Debian's Pd on x86-64, arm64 and armhf, Pd 0.56-5, pd64, the Windows Pd
 # under wine, libpd); the unit tests of the double-precision build; the unit
-# tests again under ASan and UBSan; and the message fuzzer for a minute.
+# tests of both sample sizes cross-built for AArch64 and run under qemu; the
+# unit tests again under ASan and UBSan; and the message fuzzer for a minute.
 # Ends non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,19 @@ cmake -S . -B build/double -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARBL
     -DMARBLIT_FLOATSIZE=64 -DMARBLIT_OBJECTS_DIR="$PWD/build/double/objects"
 cmake --build build/double -j "$jobs"
 ctest --test-dir build/double --output-on-failure -j "$jobs"
+
+# The unit tests cross-built for AArch64, in both sample sizes, run under
+# qemu as an ARMv8.0-A processor (Cortex-A53): the NEON routine against the
+# reference bit for bit, and the module's instructions checked.
+for floatsize in 32 64; do
+    dir=build/arm64-$floatsize
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARBLIT_WERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/aarch64-linux-gnu.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="qemu-aarch64;-cpu;cortex-a53;-L;/usr/aarch64-linux-gnu" \
+        -DMARBLIT_FLOATSIZE=$floatsize -DMARBLIT_OBJECTS_DIR="$PWD/$dir/objects"
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLIT_SANITIZE=ON -DMARBLIT_TESTS=ON \
     -DMARBLIT_WERROR=ON -DMARBLIT_OBJECTS_DIR="$PWD/build/sanitize/objects"

@@ -11,6 +11,7 @@
 inline std::string PathName(const ::testing::TestParamInfo<marblit_path> &info) {
     return info.param == marblit_path::sse2   ? "sse2"
            : info.param == marblit_path::avx2 ? "avx2"
+           : info.param == marblit_path::neon ? "neon"
                                               : "reference";
 }
 

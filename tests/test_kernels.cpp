@@ -179,6 +179,41 @@ TEST_P(Kernels, SignsOfZeroMatchWhereBandsAreSilent) {
     }
 }
 
+// The input scan that keeps b1 x1 in a block with a -0 (or tiny negative)
+// sample is needed for the outputs, not only for the state. Late in a decay
+// the lower bands still ring far below the float range while the highest
+// have been flushed to zero: the running sum of the ringing bands is then a
+// -0 (each weighted output is a tiny negative), and a silent-state band
+// above a quarter of the sample rate (a1 > 0) adds +0 with b1 x1 but -0
+// without it, so the output's sign of zero hangs on the addition.
+TEST_P(Kernels, NegativeZeroIntoDecayedHighBandsKeepsTheOutputsSign) {
+    const float rate = 48000;
+    for (int n : {1, 16, 64}) {
+        t_marblit *reference = host::Create();
+        t_marblit *vector = host::Create();
+        const size_t length = size_t(n);
+        std::vector<t_sample> in(length, -t_sample(0)), expected(length), got(length);
+        host::ForcePath(marblit_path::reference);
+        host::Scheduled r = host::StartDsp(reference, rate, n, in.data(), expected.data());
+        host::ForcePath(GetParam());
+        host::Scheduled v = host::StartDsp(vector, rate, n, in.data(), got.data());
+        for (t_marblit *x : {reference, vector}) {
+            ASSERT_LT(x->a1[27], 0.0); // below a quarter of the rate: its tail sums to -0
+            ASSERT_GT(x->a1[28], 0.0); // above it
+            for (int i = 0; i < kBandCount; ++i) {
+                x->x1[i] = x->x2[i] = x->y2[i] = 0.0;
+                x->y1[i] = i <= 27 ? -1e-100 : 0.0;
+            }
+        }
+        host::RunBlock(r);
+        host::RunBlock(v);
+        EXPECT_TRUE(expected[0] == 0 && !std::signbit(expected[0])) << "+0, the fixture's point";
+        EXPECT_TRUE(SameSamples(expected, got)) << "block " << n;
+        host::Destroy(reference);
+        host::Destroy(vector);
+    }
+}
+
 // A bank whose input history differs across bands cannot come from the
 // object itself; the vector routines then hand the block to the reference.
 TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
@@ -199,7 +234,9 @@ TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
     host::Destroy(vector);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Kernels, ::testing::Values(marblit_path::sse2, marblit_path::avx2),
+INSTANTIATE_TEST_SUITE_P(Paths, Kernels,
+                         ::testing::Values(marblit_path::sse2, marblit_path::avx2,
+                                           marblit_path::neon),
                          PathName);
 
 TEST(Dispatch, TheBestPathIsTheWidestThisProcessorRuns) {
@@ -208,6 +245,8 @@ TEST(Dispatch, TheBestPathIsTheWidestThisProcessorRuns) {
     EXPECT_TRUE(marblit_path_supported(marblit_path::sse2));
     EXPECT_EQ(marblit_best_path(),
               __builtin_cpu_supports("avx2") ? marblit_path::avx2 : marblit_path::sse2);
+#elif MARBLIT_AARCH64
+    EXPECT_EQ(marblit_best_path(), marblit_path::neon);
 #endif
 }
 

@@ -159,7 +159,7 @@ TEST_P(Multichannel, TheChannelCountChangesAtADspStart) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Multichannel,
                          ::testing::Values(marblit_path::reference, marblit_path::sse2,
-                                           marblit_path::avx2),
+                                           marblit_path::avx2, marblit_path::neon),
                          PathName);
 
 // Memory for more channels refused at a DSP start: the error line, every

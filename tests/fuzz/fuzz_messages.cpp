@@ -194,7 +194,7 @@ void Blocks(t_marblit *x, Input &in) {
     std::vector<t_sample> buffer(static_cast<size_t>(n * channels));
     for (t_sample &s : buffer)
         s = Number(in);
-    host::ForcePath(marblit_path(in.Byte() % 4));
+    host::ForcePath(marblit_path(in.Byte() % 5));
     host::Scheduled s = host::StartDsp(x, rate, n, channels, buffer.data(), buffer.data());
     host::RunBlock(s);
     host::RunBlock(s);

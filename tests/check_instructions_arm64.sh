@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The shipped AArch64 module must give the same bits on every AArch64
+# processor: no fused multiply-add anywhere, nothing beyond the base ARMv8.0-A
+# instruction set (LLVM's disassembler decodes only that set by default and
+# shows anything newer, such as atomics or dot products, as <unknown>), and
+# the NEON routine really working on double-precision vectors.
+#   check_instructions_arm64.sh LLVM_OBJDUMP MODULE
+set -euo pipefail
+objdump=$1 module=$2
+listing=$("$objdump" -d --no-show-raw-insn "$module")
+status=0
+if grep -q -E '\bf(n?)m(la|ls|add|sub)\b' <<<"$listing"; then
+    echo "FAIL: fused multiply-add instructions in $module" >&2
+    grep -E '\bf(n?)m(la|ls|add|sub)\b' <<<"$listing" | head >&2
+    status=1
+fi
+if grep -q '<unknown>' <<<"$listing"; then
+    echo "FAIL: instructions beyond ARMv8.0-A in $module" >&2
+    grep -B2 '<unknown>' <<<"$listing" | head >&2
+    status=1
+fi
+# The NEON routine's own code (its functions and what is inlined into them).
+neon=$(awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } fn ~ /[Nn]eon/' <<<"$listing")
+for op in fadd fsub fmul; do
+    if ! grep -q -E "\b$op\s+v[0-9]+\.2d" <<<"$neon"; then
+        echo "FAIL: no $op on double-precision vectors in the NEON routine" >&2
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] && echo "$module: no fused multiply-add; ARMv8.0-A only; NEON double vectors in the NEON routine"
+exit "$status"
