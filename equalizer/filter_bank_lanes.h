@@ -22,7 +22,8 @@
 //     band; in a double-precision Pd not rounded), two samples side by side in a
 //     128-bit vector: each band's pair of outputs is one plain load. Two
 //     samples, not W: the sum is a few long chains of dependent steps, and
-//     the 128-bit conversions have the shorter latency.
+//     the 128-bit conversions have the shorter latency. Where there are four
+//     passes, each pass's bands join the sums right after it (kSumEachPass).
 //  3. The chunk's sums go to the output, after its input has been read, so
 //     in and out may be the same memory.
 //  4. At the block end the state gets the same flush as the reference's
@@ -139,6 +140,17 @@ template <class L, class P> struct LaneKernel {
     // fill 8 of the 16 vector registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
     static constexpr int kPasses = kGroups / kGroupsPerPass;
+    // The pairs of bands one pass filters.
+    static constexpr int kPairsPerPass = kGroupsPerPass * W / 2;
+    using Pair = typename P::Doubles;
+    // Whether each pass's bands join the sums as soon as they are filtered,
+    // so that the processor runs the sums' long chains of dependent steps
+    // (31 additions, each rounded, per sample) alongside the next pass's
+    // filters: the faster order with four or more passes of narrow vectors
+    // (1.07 times at 64 samples, SSE2). With two passes of 256-bit vectors
+    // the sums held across a pass spill to memory, and the plain order is
+    // the faster.
+    static constexpr bool kSumEachPass = kPasses > 2;
     static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
     static_assert(kChunkLength % 2 == 0, "whole tiles per chunk");
     static_assert(W % 2 == 0, "whole band pairs per vector");
@@ -190,10 +202,19 @@ template <class L, class P> struct LaneKernel {
         for (int start = 0; start < n; start += kChunkLength) {
             const int count = kCount ? kCount : n - start < kChunkLength ? n - start : kChunkLength;
             TakeInput<kHistoryProduct>(lanes, state, in + start, count);
-#pragma GCC unroll 2
-            for (int pass = 0; pass < kPasses; ++pass)
+            Pair sums[kTiles];
+            for (int t = 0; t < kTiles; ++t)
+                sums[t] = P::Broadcast(0.0);
+#pragma GCC unroll 4
+            for (int pass = 0; pass < kPasses; ++pass) {
                 FilterPass<kHistoryProduct>(lanes, state, pass, count);
-            SumChunk(lanes.gains, lanes.chunk, count, out + start);
+                if (kSumEachPass)
+                    SumPass(lanes.gains, lanes.chunk, pass, count, sums);
+            }
+            if (!kSumEachPass)
+                for (int pass = 0; pass < kPasses; ++pass)
+                    SumPass(lanes.gains, lanes.chunk, pass, count, sums);
+            StoreSums(sums, count, out + start);
         }
         FlushAndStoreState(bank, state);
     }
@@ -309,35 +330,38 @@ template <class L, class P> struct LaneKernel {
     }
 
     // 2. The band sum of a chunk, tile t holding samples 2t and 2t + 1, bands
-    // in order 0..30. Band 2p is row 0 of its vector's tile, band 2p + 1 the
-    // same place in row 1.
-    // 3. Out, after the chunk's input has been read.
-    __attribute__((always_inline)) static void SumChunk(const double *gains, const double *scratch,
-                                                        int count, t_sample *out) {
-        using T = P;
+    // in order 0..30, taken one pass's bands at a time (pairs of bands
+    // kPairsPerPass * pass on). Band 2p is row 0 of its vector's tile, band
+    // 2p + 1 the same place in row 1.
+    __attribute__((always_inline)) static void SumPass(const double *gains, const double *scratch,
+                                                       int pass, int count, Pair (&sums)[kTiles]) {
         using Sum = SumRounding<P>;
         const int tiles = (count + 1) / 2;
-        typename P::Doubles sums[kTiles];
-        for (int t = 0; t < kTiles; ++t)
-            sums[t] = T::Broadcast(0.0);
-        for (int p = 0; p < kPairs; ++p) {
+#pragma GCC unroll 8
+        for (int p = pass * kPairsPerPass; p < (pass + 1) * kPairsPerPass; ++p) {
             const bool both = 2 * p + 1 < kBandCount;
-            const auto even = T::BroadcastFrom(gains + 2 * p);
-            const auto odd = both ? T::BroadcastFrom(gains + 2 * p + 1) : T::Broadcast(0.0);
+            const Pair even = P::BroadcastFrom(gains + 2 * p);
+            const Pair odd = both ? P::BroadcastFrom(gains + 2 * p + 1) : P::Broadcast(0.0);
             const double *const column = scratch + 2 * p / W * kTiles * 2 * W + 2 * p % W;
 #pragma GCC unroll 16
             for (int t = 0; t < kTiles; ++t) {
                 if (t >= tiles)
                     continue;
                 const double *const at = column + t * 2 * W;
-                auto sum = Sum::Round(T::Add(sums[t], T::Mul(even, T::Load(at))));
+                Pair sum = Sum::Round(P::Add(sums[t], P::Mul(even, P::Load(at))));
                 if (both)
-                    sum = Sum::Round(T::Add(sum, T::Mul(odd, T::Load(at + W))));
+                    sum = Sum::Round(P::Add(sum, P::Mul(odd, P::Load(at + W))));
                 sums[t] = sum;
             }
         }
+    }
+
+    // 3. Out, after the chunk's input has been read.
+    __attribute__((always_inline)) static void StoreSums(const Pair (&sums)[kTiles], int count,
+                                                         t_sample *out) {
+        const int tiles = (count + 1) / 2;
         for (int t = 0; t < tiles; ++t)
-            Sum::Store(out + 2 * t, sums[t], count - 2 * t < 2 ? 1 : 2);
+            SumRounding<P>::Store(out + 2 * t, sums[t], count - 2 * t < 2 ? 1 : 2);
     }
 
     // 4. The block-end flush (the reference's marblit_flush_state, on the
