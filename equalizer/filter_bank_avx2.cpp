@@ -12,6 +12,9 @@ namespace {
 struct Avx2 {
     using Doubles = __m256d;
     static constexpr int kWidth = 4;
+    // Vectors filtered side by side: their y1, y2 fill 8 of the 16 vector
+    // registers, which leaves room for the rest.
+    static constexpr int kGroupsPerPass = 4;
 
     static __m256d Load(const double *p) { return _mm256_loadu_pd(p); }
     static void Store(double *p, __m256d v) { _mm256_storeu_pd(p, v); }

@@ -136,9 +136,9 @@ template <class L, class P> struct LaneKernel {
     static constexpr int kTiles = kChunkLength / 2;
     // The short block length that gets a routine of its own (see Run).
     static constexpr int kShortBlock = 16;
-    // Vectors filtered side by side in one pass over a chunk: their y1, y2
-    // fill 8 of the 16 vector registers, which leaves room for the rest.
-    static constexpr int kGroupsPerPass = 4;
+    // Vectors filtered side by side in one pass over a chunk (the lane set's
+    // choice: their y1, y2 must leave registers for the rest).
+    static constexpr int kGroupsPerPass = L::kGroupsPerPass;
     static constexpr int kPasses = kGroups / kGroupsPerPass;
     // The pairs of bands one pass filters.
     static constexpr int kPairsPerPass = kGroupsPerPass * W / 2;
@@ -255,22 +255,28 @@ template <class L, class P> struct LaneKernel {
         state.x2 = inputs[count];
     }
 
+    // One pass's coefficients, taken into locals once per pass: the scratch
+    // stores between two samples could alias the record's arrays, so
+    // without them every sample would load them again.
+    struct Coefficients {
+        D b0[kGroupsPerPass], b2[kGroupsPerPass], a1[kGroupsPerPass], a2[kGroupsPerPass];
+    };
+
     // Sample j of a pass: each of its vectors' y, and their state moved on.
     template <bool kHistoryProduct>
-    __attribute__((always_inline)) static void Step(const marblit_lanes &lanes, int first, int j,
-                                                    D (&y1)[kGroupsPerPass],
-                                                    D (&y2)[kGroupsPerPass]) {
+    __attribute__((always_inline)) static void
+    Step(const marblit_lanes &lanes, const Coefficients &k, int j, D (&y1)[kGroupsPerPass],
+         D (&y2)[kGroupsPerPass]) {
         const D X = L::BroadcastFrom(lanes.inputs + j + 2);
         const D X2 = L::BroadcastFrom(lanes.inputs + j);
         // b1 x1, not read where the block leaves it out.
         const D P1 = kHistoryProduct ? L::BroadcastFrom(lanes.history_products + j) : D();
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int g = 0; g < kGroupsPerPass; ++g) {
-            const int lane = first + g * W;
-            const D p0 = L::Mul(L::Load(lanes.b0 + lane), X);
-            const D p2 = L::Mul(L::Load(lanes.b2 + lane), X2);
-            const D q1 = L::Mul(L::Load(lanes.a1 + lane), y1[g]);
-            const D q2 = L::Mul(L::Load(lanes.a2 + lane), y2[g]);
+            const D p0 = L::Mul(k.b0[g], X);
+            const D p2 = L::Mul(k.b2[g], X2);
+            const D q1 = L::Mul(k.a1[g], y1[g]);
+            const D q2 = L::Mul(k.a2[g], y2[g]);
             const D p01 = kHistoryProduct ? L::Add(P1, p0) : p0;
             const D y = L::Sub(L::Sub(L::Add(p01, p2), q1), q2);
             y2[g] = y1[g];
@@ -288,26 +294,32 @@ template <class L, class P> struct LaneKernel {
         const int group = pass * kGroupsPerPass;
         double *const scratch = lanes.chunk;
         D y1[kGroupsPerPass], y2[kGroupsPerPass];
-#pragma GCC unroll 4
+        Coefficients k;
+#pragma GCC unroll 8
         for (int g = 0; g < kGroupsPerPass; ++g) {
             y1[g] = state.y1[group + g];
             y2[g] = state.y2[group + g];
+            const int lane = first + g * W;
+            k.b0[g] = L::Load(lanes.b0 + lane);
+            k.b2[g] = L::Load(lanes.b2 + lane);
+            k.a1[g] = L::Load(lanes.a1 + lane);
+            k.a2[g] = L::Load(lanes.a2 + lane);
         }
         int j = 0;
         for (; j + 1 < count; j += 2) {
-            Step<kHistoryProduct>(lanes, first, j, y1, y2);
-            Step<kHistoryProduct>(lanes, first, j + 1, y1, y2);
-#pragma GCC unroll 4
+            Step<kHistoryProduct>(lanes, k, j, y1, y2);
+            Step<kHistoryProduct>(lanes, k, j + 1, y1, y2);
+#pragma GCC unroll 8
             for (int g = 0; g < kGroupsPerPass; ++g)
                 StoreSamplePair(scratch, first + g * W, j, y2[g], y1[g]);
         }
         if (j < count) {
-            Step<kHistoryProduct>(lanes, first, j, y1, y2);
-#pragma GCC unroll 4
+            Step<kHistoryProduct>(lanes, k, j, y1, y2);
+#pragma GCC unroll 8
             for (int g = 0; g < kGroupsPerPass; ++g)
                 StoreSamplePair(scratch, first + g * W, j, y1[g], L::Broadcast(0.0));
         }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int g = 0; g < kGroupsPerPass; ++g) {
             state.y1[group + g] = y1[g];
             state.y2[group + g] = y2[g];

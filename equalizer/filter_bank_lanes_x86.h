@@ -17,6 +17,9 @@ namespace {
 struct Lanes128 {
     using Doubles = __m128d;
     static constexpr int kWidth = 2;
+    // Vectors filtered side by side: their y1, y2 fill 8 of the 16 vector
+    // registers, which leaves room for the rest.
+    static constexpr int kGroupsPerPass = 4;
 
     static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
     static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }

@@ -17,6 +17,11 @@ namespace {
 struct Neon {
     using Doubles = float64x2_t;
     static constexpr int kWidth = 2;
+    // Vectors filtered side by side: their y1, y2 and the pass's
+    // coefficients fill 24 of the 32 vector registers. (Eight estimate
+    // faster on Apple M1 but slower on Cortex-A72, whose 128-bit double
+    // operations issue at one a cycle: bench/README.md.)
+    static constexpr int kGroupsPerPass = 4;
 
     static float64x2_t Load(const double *p) { return vld1q_f64(p); }
     static void Store(double *p, float64x2_t v) { vst1q_f64(p, v); }
