@@ -15,7 +15,8 @@
 
 int main(int argc, char **argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: profile_blocks reference|sse2|avx2|neon BLOCK_LENGTH BLOCKS\n");
+        std::fprintf(stderr,
+                     "usage: profile_blocks reference|sse2|avx2|neon BLOCK_LENGTH BLOCKS\n");
         return 2;
     }
     const struct {
