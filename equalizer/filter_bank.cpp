@@ -6,7 +6,31 @@
 #include <cstring>
 #include <initializer_list>
 
+#if MARBLIT_X86
+#include <cpuid.h>
+#endif
+
 namespace {
+
+#if MARBLIT_X86
+// Whether the processor has AVX2 and the system saves its registers: CPUID
+// leaf 7's AVX2 bit, leaf 1's AVX and OSXSAVE, and the XMM and YMM state
+// enabled in XCR0. Asked directly rather than through the compiler's
+// __builtin_cpu_supports, whose table lives in a runtime library (libgcc,
+// compiler-rt) that not every build links, macOS's among them.
+bool ProcessorHasAvx2() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
+        return false;
+    unsigned xcr0_low, xcr0_high;
+    __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+    const unsigned kXmmYmm = 0x6;
+    if ((xcr0_low & kXmmYmm) != kXmmYmm || __get_cpuid_max(0, nullptr) < 7)
+        return false;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b & bit_AVX2) != 0;
+}
+#endif
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264; // ln 2 / 2
@@ -68,7 +92,7 @@ bool marblit_path_supported(marblit_path path) {
         return true;
 #if MARBLIT_X86
     case marblit_path::avx2:
-        return __builtin_cpu_supports("avx2");
+        return ProcessorHasAvx2(); // asked at each DSP start: a few CPUID calls
 #endif
     default:
         return false;

@@ -3,7 +3,7 @@
 # it needs outright must be one that Pd 0.53 exports (the newer ones are weak
 # references, null where Pd lacks them), and no C library function may need
 # a glibc newer than 2.29 (Debian 11, Ubuntu 20.04 and Raspberry Pi OS of
-# that time have 2.31).
+# that time have 2.31), and the design functions must be the ones called.
 #   check_imports.sh MODULE PD_0.53_BINARY
 set -euo pipefail
 module=$1 pd=$2
@@ -28,6 +28,15 @@ while read -r kind name; do
         ;;
     esac
 done < <(nm -D --undefined-only "$module" | awk '{print $1, $2}')
+# The gains and the band design call exactly pow, sin, cos and sinh, never a
+# function a compiler puts in their place.
+imports=$(nm -D --undefined-only "$module" | awk '{print $2}' | sed 's/@.*//')
+for name in pow sin cos sinh; do
+    grep -qx "$name" <<<"$imports" || { echo "FAIL: $name is not called" >&2; status=1; }
+done
+for name in sincos exp10 __exp10 pow10 __sincos_stret; do
+    grep -qx "$name" <<<"$imports" && { echo "FAIL: $name stands in for a design function" >&2; status=1; }
+done
 weak=$(nm -D --undefined-only "$module" | awk '$1 == "w" && $2 !~ /^(_|__)/ {print $2}' | tr '\n' ' ')
 [ "$status" -eq 0 ] && echo "$module: needs only Pd 0.53's functions and glibc 2.29; weak: $weak"
 exit "$status"
