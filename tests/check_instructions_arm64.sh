@@ -19,10 +19,24 @@ if grep -q '<unknown>' <<<"$listing"; then
     grep -B2 '<unknown>' <<<"$listing" | head >&2
     status=1
 fi
-# The NEON routine's own code (its functions and what is inlined into them).
-neon=$(awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } fn ~ /[Nn]eon/' <<<"$listing")
+# The NEON routine's own code: the listing's lines from each symbol with
+# Neon in its name to the next symbol (Mach-O listings name only some
+# functions, so the ranges come from the symbol table).
+nm=${objdump%objdump*}nm${objdump##*objdump}
+neon=$(python3 -c '
+import re, sys
+symbols = sorted((int(a, 16), n) for a, t, n in
+                 (l.split(None, 2) for l in open(sys.argv[1]) if len(l.split()) == 3)
+                 if t in "tT")
+ranges = [(a, symbols[i + 1][0] if i + 1 < len(symbols) else 1 << 64)
+          for i, (a, n) in enumerate(symbols) if re.search("[Nn]eon", n)]
+for line in sys.stdin:
+    m = re.match(r"\s+([0-9a-f]+):", line)
+    if m and any(lo <= int(m.group(1), 16) < hi for lo, hi in ranges):
+        sys.stdout.write(line)
+' <("$nm" -n --defined-only "$module") <<<"$listing")
 for op in fadd fsub fmul; do
-    if ! grep -q -E "\b$op\s+v[0-9]+\.2d" <<<"$neon"; then
+    if ! grep -q -E "\b$op(\s+v[0-9]+\.2d|\.2d\s+v[0-9]+)" <<<"$neon"; then
         echo "FAIL: no $op on double-precision vectors in the NEON routine" >&2
         status=1
     fi
