@@ -209,9 +209,10 @@ TEST_P(Kernels, NegativeZeroIntoDecayedHighBandsKeepsTheOutputsSign) {
         host::RunBlock(v);
         // With double samples the sum is not rounded and never comes to -0:
         // there the fixture has no such point, and only the comparison runs.
-        if (!kDoubleSamples)
+        if (!kDoubleSamples) {
             EXPECT_TRUE(expected[0] == 0 && !std::signbit(expected[0]))
                 << "+0, the fixture's point";
+        }
         EXPECT_TRUE(SameSamples(expected, got)) << "block " << n;
         host::Destroy(reference);
         host::Destroy(vector);
