@@ -2,26 +2,29 @@
 # Installs, with apt, whatever the project needs and the machine lacks.
 #   scripts/deps.sh build|test|demo|bench ...
 # build: compiler, CMake, the Pd host and its header; cross: the compilers
-# for ARM and Windows; hosts: what builds and runs the other Pd hosts (the
-# autotools, qemu, wine); test adds GoogleTest, clang with libFuzzer and the
-# sanitizer runtimes, valgrind, libsndfile, clang-format and LLVM's binary
-# tools; demo adds FFTW,
-# gnuplot, libsndfile and sox; bench adds Google Benchmark; screenshot, Pd's
-# GUI on a virtual screen (Xvfb, ImageMagick, xdotool).
+# for ARM and Windows, and clang; macos: what fetches Zig (npm) and links
+# Mach-O files (LLVM's lld and tools); hosts: what builds and runs the other
+# Pd hosts (the autotools, qemu, wine); test adds GoogleTest, clang with
+# libFuzzer and the sanitizer runtimes, valgrind, libsndfile, clang-format,
+# LLVM's binary tools, lintian and python3; demo adds FFTW, gnuplot,
+# libsndfile and sox; bench adds Google Benchmark; screenshot, Pd's GUI on a
+# virtual screen (Xvfb, ImageMagick, xdotool).
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config puredata-core puredata-dev)
 for group in "$@"; do
     case "$group" in
     build) ;;
-    cross) packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mingw-w64-x86-64) ;;
+    cross) packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mingw-w64-x86-64 clang) ;;
+    macos) packages+=(npm openssl lld llvm clang) ;;
     hosts) packages+=(autoconf automake libtool gettext qemu-user wine wine64) ;;
-    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format llvm) ;;
+    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format llvm
+        lintian python3) ;;
     demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev sox) ;;
     bench) packages+=(libbenchmark-dev) ;;
     screenshot) packages+=(puredata-gui xvfb imagemagick xdotool) ;;
     *)
-        echo "deps.sh: unknown group '$group' (build, cross, hosts, test, demo, bench, screenshot)" >&2
+        echo "deps.sh: unknown group '$group' (build, cross, macos, hosts, test, demo, bench, screenshot)" >&2
         exit 2
         ;;
     esac
@@ -29,6 +32,8 @@ done
 
 missing=()
 for p in "${packages[@]}"; do
+    # npm may come with a Node.js installed outside apt: then it is there.
+    [ "$p" = npm ] && command -v npm >/dev/null && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
