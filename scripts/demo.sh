@@ -11,10 +11,12 @@
 #       (scripts/demo/loudness.pd): a sine at the 1k band's centre through the
 #       flat setting and through that band at six levels, printed as a table.
 #   scripts/demo.sh INPUT L0 L1 ... L30
-#       Equalizes every channel of INPUT (any file sox reads: WAV, AIFF,
-#       FLAC, ...), each through its own filters, with the 31 band levels in
-#       dB (band 0 = 20 Hz ... band 30 = 20 kHz; +12 means 12) and writes
-#       out/INPUT-eq.wav as 32-bit float at the file's sample rate.
+#       Equalizes every channel of INPUT (any file libsndfile reads: WAV,
+#       AIFF, FLAC, ...; float samples reach the object unchanged, 16- and
+#       24-bit ones exactly scaled), each through its own filters, with the
+#       31 band levels in dB (band 0 = 20 Hz ... band 30 = 20 kHz; +12 means
+#       12), writes out/INPUT-eq.wav as 32-bit float at the file's sample rate
+#       and reports its peak in dBFS.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -54,13 +56,24 @@ trap 'rm -rf "$work"' EXIT
 
 # Renders a patch in the real host, offline; any error line from Pd (a
 # refused level, a file it cannot read, ...) ends the demo with a failure.
-render() { # PATCH RATE
-    local log=$work/console.log status=0
-    (cd "$work" && timeout 600 pd -nogui -noaudio -batch -noprefs -r "$2" \
-        -path "$root/objects" -open "$1") >"$log" 2>&1 || status=$?
-    sed 's/^/  pd: /' "$log"
+# Pd's lines name the files in the scratch folder: NAME=PATH pairs after the
+# rate say which file each stands for.
+render() { # PATCH RATE [NAME=PATH ...]
+    local log=$work/console.log status=0 patch=$1 rate=$2 names=""
+    shift 2
+    local pair path
+    for pair in "$@"; do
+        path=${pair#*=}
+        path=${path//\\/\\\\}
+        path=${path//#/\\#}
+        path=${path//&/\\&}
+        names+="s#^${pair%%=*}:#$path:#;"
+    done
+    (cd "$work" && timeout 600 pd -nogui -noaudio -batch -noprefs -r "$rate" \
+        -path "$root/objects" -open "$patch") >"$log" 2>&1 || status=$?
+    sed "$names s/^/  pd: /" "$log"
     if [ "$status" -ne 0 ] || grep -q -i -E "error|couldn't create" "$log"; then
-        echo "demo.sh: Pd reported an error while rendering $1; no output written" >&2
+        echo "demo.sh: Pd reported an error while rendering $patch; no output written" >&2
         exit 1
     fi
 }
@@ -126,19 +139,24 @@ if [ $# -eq 0 ]; then
     render loudness.pd 48000
     build/demo/marblit_loudness "$work/loudness.wav"
 else
-    # Any file sox reads (WAV with its chunks in any order, AIFF, FLAC, ...),
-    # at its own rate and with all its channels, as the float WAV Pd reads.
-    rate=$(soxi -r "$input" 2>/dev/null) && channels=$(soxi -c "$input" 2>/dev/null) ||
+    # Any file libsndfile reads (WAV with its chunks in any order, AIFF,
+    # FLAC, ...), at its own rate and with all its channels, as the float
+    # WAV Pd reads: float samples bit for bit, integer ones exactly scaled.
+    cmake --build build/demo -j "$(nproc)" --target marblit_sound_file >/dev/null
+    tool=build/demo/marblit_sound_file
+    read -r rate channels < <("$tool" info "$input" 2>/dev/null) ||
         { echo "demo.sh: cannot read $input as a sound file" >&2; exit 2; }
     if [ "$channels" -lt 1 ] || [ "$channels" -gt 64 ]; then
         echo "demo.sh: $input has $channels channels; Pd reads 1 to 64" >&2
         exit 2
     fi
-    sox "$input" -e floating-point -b 32 "$work/input.wav"
-    file_patch "$channels" "$rate" >"$work/file.pd"
-    render file.pd "$rate"
+    "$tool" to-float "$input" "$work/input.wav"
     name=$(basename "$input")
     name=${name%.*}
-    mv "$work/output.wav" "$out/$name-eq.wav"
-    echo "Equalized: $out/$name-eq.wav (channels: $channels, $rate Hz)"
+    result=$out/$name-eq.wav
+    file_patch "$channels" "$rate" >"$work/file.pd"
+    render file.pd "$rate" "input.wav=$input" "output.wav=$result"
+    mv "$work/output.wav" "$result"
+    echo "Equalized: $result (32-bit float WAV, channels: $channels, $rate Hz)"
+    echo "  $("$tool" peak "$result")"
 fi

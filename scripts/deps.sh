@@ -7,7 +7,7 @@
 # Pd hosts (the autotools, qemu, wine); test adds GoogleTest, clang with
 # libFuzzer and the sanitizer runtimes, valgrind, libsndfile, clang-format,
 # LLVM's binary tools, lintian and python3; demo adds FFTW, gnuplot,
-# libsndfile and sox; bench adds Google Benchmark; screenshot, Pd's GUI on a
+# libsndfile; bench adds Google Benchmark; screenshot, Pd's GUI on a
 # virtual screen (Xvfb, ImageMagick, xdotool).
 set -euo pipefail
 
@@ -20,7 +20,7 @@ for group in "$@"; do
     hosts) packages+=(autoconf automake libtool gettext qemu-user wine wine64) ;;
     test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format llvm
         lintian python3) ;;
-    demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev sox) ;;
+    demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     screenshot) packages+=(puredata-gui xvfb imagemagick xdotool) ;;
     *)

@@ -4,7 +4,10 @@
 //   check_demo make DIR
 //       writes DIR/list_first.wav (16-bit mono at 44100 Hz whose LIST chunk
 //       comes before fmt), DIR/stereo.wav (float, 48000 Hz, a different
-//       signal in each channel) and DIR/mono.aiff (16-bit AIFF, 32000 Hz)
+//       signal in each channel), DIR/mono.aiff (16-bit AIFF, 32000 Hz),
+//       DIR/stereo24.wav (24-bit, 96000 Hz), DIR/short.flac (16-bit FLAC,
+//       22050 Hz) and DIR/full_range.wav (float, 44100 Hz, samples across
+//       the float range: full precision, tiny, subnormal, signed zeros, huge)
 //   check_demo check INPUT OUTPUT L0 ... L30
 //       OUTPUT must be 32-bit float at INPUT's rate with as many channels and
 //       frames, each channel equal, bit for bit, to the reference routine fed
@@ -92,11 +95,54 @@ bool WriteWithSndfile(const std::string &path, int format, int rate, int channel
     return written;
 }
 
+// A float WAV whose samples span the float range: ordinary signal whose
+// every sample carries all 24 bits of precision (which a trip through 24- or
+// 32-bit integers would round), tiny values down to the subnormals, signed
+// zeros and values far above full scale.
+bool WriteFullRangeFloatWav(const std::string &path) {
+    const int rate = 44100, frames = 8192;
+    std::vector<float> samples(frames);
+    uint32_t state = 12345;
+    for (int j = 0; j < frames; ++j) {
+        state = state * 1664525u + 1013904223u;
+        const float noise = float(int32_t(state)) / 2147483648.0f; // -1..1, full precision
+        switch (j % 16) {
+        case 3:
+            samples[size_t(j)] = noise * 1e-30f;
+            break;
+        case 7:
+            samples[size_t(j)] = noise * 1e-40f; // subnormal
+            break;
+        case 11:
+            samples[size_t(j)] = j % 32 == 11 ? -0.0f : 0.0f;
+            break;
+        case 13:
+            samples[size_t(j)] = noise * 1e6f;
+            break;
+        default:
+            samples[size_t(j)] = noise * 0.9f;
+        }
+    }
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    sf_close(file);
+    return written;
+}
+
 int Make(const std::string &dir) {
     const bool ok =
         WriteListFirstWav(dir + "/list_first.wav") &&
         WriteWithSndfile(dir + "/stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 24000) &&
-        WriteWithSndfile(dir + "/mono.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 32000, 1, 16000);
+        WriteWithSndfile(dir + "/mono.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 32000, 1, 16000) &&
+        WriteWithSndfile(dir + "/stereo24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 2, 9600) &&
+        WriteWithSndfile(dir + "/short.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 8000) &&
+        WriteFullRangeFloatWav(dir + "/full_range.wav");
     if (!ok)
         std::fprintf(stderr, "check_demo: cannot write the inputs into %s\n", dir.c_str());
     return ok ? 0 : 1;
