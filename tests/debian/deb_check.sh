@@ -44,8 +44,9 @@ mkdir -p "$work"
 for arch in amd64 arm64 armhf; do
     read -r module machine <<<"$(module_of "$arch")"
     folder=./usr/lib/pd/extra/marblit~
-    expected=$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" "$folder/marblit~-help.pd" \
-        "$folder/marblit~-meta.pd" "$folder/marblit~-multichannel.pd" "$folder/$module" \
+    patches=$(cd "$here/../../equalizer" && ls ./*.pd | sed "s#^\./#$folder/#")
+    expected=$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" $patches \
+        "$folder/marblit~-meta.pd" "$folder/$module" \
         ./usr/share/doc/pd-marblit/changelog.Debian.gz ./usr/share/doc/pd-marblit/copyright | sort)
     files=$(dpkg-deb -c "$(deb "$arch")" | awk '$1 !~ /^d/ {print $6}' | sort)
     if [ "$files" != "$expected" ]; then

@@ -28,7 +28,8 @@ dek)
     exit 2
     ;;
 esac
-for f in "$module" marblit~-help.pd marblit~-multichannel.pd marblit~-meta.pd README.md LICENSE; do
+patches=$(cd "$here/../../equalizer" && ls ./*.pd | sed 's#^\./##')
+for f in "$module" $patches marblit~-meta.pd README.md LICENSE; do
     [ -f "$folder/$f" ] || { echo "FAIL: $f missing from $folder" >&2; exit 1; }
 done
 # Pd finds the object in the folder and the help patch beside it.

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The panel abstraction (marblit-ui~) in a parent patch, run by the real host:
+#  1. driver_set.pd opens parent.pd, sets panel A by messages at its inlet
+#     (three of them refused) and panel B, records, and saves parent.pd:
+#     A's output must equal a plain marblit~ with the same levels, bit for
+#     bit, B's the same with its own; the outlet reports each change and no
+#     refused one; each refusal gets the object's error line;
+#  2. driver_open.pd opens the saved parent.pd in a fresh Pd: both panels
+#     restore their levels (not their creation arguments) and sound as they
+#     did, bit for bit;
+#  3. the saved parent.pd edited by hand four ways (too few numbers, a
+#     symbol, a level the object refuses, another format): one console line
+#     each, and panel A falls back to its creation arguments (B untouched);
+#  4. in a host with multichannel signals, two channels through one panel.
+#   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
+# multichannel: the host has multichannel signals (Pd 0.54 and later), so
+# part 4 runs. A missing host skips the test (exit 77) with a line saying so.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+pd=$1 work=$2 objects=$3 make_input=$4 check=$5 multichannel=${6:-}
+command -v "$pd" >/dev/null || { echo "skipped: no Pd at $pd (scripts/hosts.sh pd)"; exit 77; }
+rm -rf "$work"
+mkdir -p "$work"
+cp "$here"/driver_set.pd "$here"/driver_open.pd "$here"/parent.pd "$here"/multichannel.pd "$work/"
+cd "$work"
+"$make_input" make input.wav 1 >/dev/null
+run() { # PATCH LOG
+    timeout 120 "$pd" -nogui -noaudio -batch -noprefs -nrt -r 48000 -path "$objects" -open "$1" \
+        >"$2" 2>&1 || { cat "$2" >&2; echo "FAIL: Pd ended badly with $1" >&2; exit 1; }
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# 1. set by messages, recorded, saved
+run driver_set.pd set.log
+cat set.log
+[ "$(grep -c '^error: marblit~: invalid message$' set.log)" -eq 3 ] ||
+    fail "the three refused messages did not each get the object's error line"
+[ "$(grep -c -i -E 'error|couldn.t create' set.log)" -eq 3 ] || fail "other errors in the console"
+expected_reports="reportA: 6 5 4 3 2 1 0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6
+reportA: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 0 0 0 0 0 0 0 0 0 0 0 0
+reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 0
+reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20"
+[ "$(grep '^reportA:' set.log)" = "$expected_reports" ] ||
+    fail "panel A's outlet did not report each change, and only those"
+[ "$(grep -c '^reportB:' set.log)" -eq 2 ] || fail "panel B's outlet did not report its two settings"
+"$check" same set.wav 0 2   # A and a plain marblit~ with the levels A was given
+"$check" differ set.wav 0 3 # (not the creation arguments it started with)
+"$check" same set.wav 1 4   # B and its plain twin: the instances are independent
+grep -q '^#A saved ' parent.pd || fail "the saved parent.pd holds no panel settings"
+cp parent.pd saved.pd
+
+# 2. reopened in a fresh Pd
+run driver_open.pd open.log
+cat open.log
+grep -q -i -E 'error|couldn.t create|not restored' open.log && fail "the reopened patch shows errors"
+"$check" same open.wav 0 2
+"$check" same open.wav 1 4
+"$check" across set.wav 0 open.wav 0
+"$check" across set.wav 1 open.wav 1
+
+# 3. hand-edited saved settings of panel A (the first #A line)
+edit() { # NAME SED-EXPRESSION-ON-THE-FIRST-SAVED-LINE
+    awk -v expr="$2" 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; print "EDIT " $0; next } { print }' \
+        saved.pd | sed -e "/^EDIT /{s/^EDIT //;$2}" >parent.pd
+    cmp -s parent.pd saved.pd && fail "the edit '$1' changed nothing"
+    run driver_open.pd "edit-$1.log"
+    cat "edit-$1.log"
+    [ "$(grep -c 'marblit-ui~: the settings saved in this patch are not the panel' "edit-$1.log")" -eq 1 ] ||
+        fail "$1: no single line saying the saved settings were not restored"
+    mv open.wav "edit-$1.wav"
+    "$check" same "edit-$1.wav" 0 3 # A: its creation arguments
+    "$check" same "edit-$1.wav" 1 4 # B: restored as saved
+}
+edit too-few 's/ [^ ]*;$/;/'
+edit symbol 's/^#A saved 1 0 0 0/#A saved 1 x 0 0/'
+edit refused-level 's/^#A saved 1 0 0 0/#A saved 1 0 0 900/'
+edit other-format 's/^#A saved 1 /#A saved 2 /'
+
+# 4. two channels through one panel (Pd 0.54 and later)
+if [ "$multichannel" = multichannel ]; then
+    "$make_input" make input.wav 2 >/dev/null
+    run multichannel.pd mc.log
+    cat mc.log
+    grep -q -i -E 'error|couldn.t create' mc.log && fail "the multichannel patch shows errors"
+    "$check" same mc.wav 0 2
+    "$check" same mc.wav 1 3
+    "$check" differ mc.wav 0 1
+else
+    echo "(no multichannel signals in this Pd: that part skipped)"
+fi
+echo "the panel: set, reported, saved, restored, refused, independent, as the plain object"
