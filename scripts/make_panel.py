@@ -157,7 +157,7 @@ def validator():
     c.text(10, 10, "The object's rules: list of 31 numbers \\, list BAND LEVEL \\, or reset "
                    "(anything else is refused) \\; every level a number below " + REFUSED_FROM +
                    " dB. The new levels are built in \\$0-next and compared with \\$0-levels: "
-                   "only a change goes out (left). A refused request bangs the right outlet., f 150;")
+                   "only a change goes out (left). A refused request bangs the right outlet., f 150")
     inlet = c.obj(10, 60, "inlet")
     changed_out = c.obj(10, 820, "outlet")
     refused_out = c.obj(700, 820, "outlet")
@@ -277,7 +277,7 @@ def commit():
     c = Canvas("#N canvas 100 80 700 420 commit 10;")
     c.text(10, 10, "The new levels: kept in \\$0-levels \\, to the object (one list of 31 \\, the "
                    "same gains as the request) and the curve's object \\, out of the right outlet "
-                   "\\, then onto every slider and box with set (nothing is sent back)., f 100;")
+                   "\\, then onto every slider and box with set (nothing is sent back)., f 100")
     inlet = c.obj(10, 60, "inlet")
     report = c.obj(200, 380, "outlet")
     t = c.obj(10, 90, "t b a a a a")
@@ -328,7 +328,7 @@ def encoder():
     """[pd encode]: inlet: a number v; outlet: exponent high low."""
     c = Canvas("#N canvas 140 120 660 260 encode 10;")
     c.text(10, 10, "v = (high * 65536 + low) * 2^exponent \\, each of the three a whole number "
-                   "that Pd writes exactly (magnitudes below 1e-9 as 0 0 0), f 90;")
+                   "that Pd writes exactly (magnitudes below 1e-9 as 0 0 0), f 90")
     inlet = c.obj(10, 60, "inlet")
     t_v = c.obj(10, 85, "t f f")
     exponent = c.obj(100, 110, "expr if(abs($f1) < 1e-09 \\, 0 \\, floor(log(abs($f1)) / log(2)) - 24)")
@@ -360,7 +360,7 @@ def decoder():
     outlet 1: a bang when they are not three numbers."""
     c = Canvas("#N canvas 140 120 700 300 decode 10;")
     c.text(10, 10, "exponent high low: (high * 65536 + low) * 2^exponent. Anything but three "
-                   "numbers bangs the right outlet., f 90;")
+                   "numbers bangs the right outlet., f 90")
     inlet = c.obj(10, 60, "inlet")
     value = c.obj(10, 270, "outlet")
     bad = c.obj(400, 270, "outlet")
@@ -410,7 +410,7 @@ def restore():
                    "each of the 31 levels and the make-up gain as three (see [pd encode]). Each "
                    "level must be one the object takes \\, the gain from %d to %d dB. Anything "
                    "else is not restored: a console line \\, and the creation arguments stay in "
-                   "force., f 120;" % (SAVED_COUNT, SAVE_FORMAT, MAKEUP_LOW, MAKEUP_HIGH))
+                   "force., f 120" % (SAVED_COUNT, SAVE_FORMAT, MAKEUP_LOW, MAKEUP_HIGH))
     inlet = c.obj(10, 70, "inlet")
     clear_bad, set_bad = flag(c, 760, 70, "restore-bad")
     t = c.obj(10, 100, "t a a a a b")
@@ -501,7 +501,7 @@ def curve():
     c.text(10, 10, "Measured \\, not computed: this marblit~ has the panel's levels and gets one "
                    "impulse every 32768 samples \\; the magnitude of its output spectrum is the "
                    "response. It runs (switch~) only while the curve switch is on \\, and then "
-                   "only for 2 s after each change: nothing while off or idle., f 110;")
+                   "only for 2 s after each change: nothing while off or idle., f 110")
     switch = c.obj(10, 80, "switch~")
     c.obj(420, 80, "array define \\$0-impulse 32768")
     c.obj(420, 105, "array define \\$0-power 32768")
@@ -640,7 +640,7 @@ def panel(c):
         c.obj(x, SLIDER_Y, "vsl %d %d -24 24 0 0 \\$0-b%d \\$0-s%d %s 0 %d 0 8 #fcfcfc %s %s 0 1"
               % (SLIDER_W, SLIDER_H, i, i, LABELS[i], dy, FRONT, TEXT))
         y = NUMBER_Y + (0 if i % 2 == 0 else 18)
-        c.add("#X floatatom %d %d 4 0 0 0 - \\$0-n%d \\$0-t%d 0;" % (x - 6, y, i, i))
+        c.add("#X floatatom %d %d 5 0 0 0 - \\$0-n%d \\$0-t%d 8;" % (x - 6, y, i, i))
     right = SLIDER_X0 + SLIDER_DX * (BANDS - 1) + SLIDER_W + 4
     for y, text in ((SLIDER_Y, "+24"), (SLIDER_Y + SLIDER_H // 2 - 4, "0"),
                     (SLIDER_Y + SLIDER_H - 8, "-24"), (CURVE_Y, "+24"),
@@ -663,7 +663,7 @@ def logic(c):
                   "sliders follow. Outlets: the signal \\, the 31 levels on every change. "
                   "Arguments: 31 levels \\, as for the object. Levels and make-up gain are "
                   "saved with the parent patch (savestate). Written by scripts/make_panel.py: "
-                  "change that and run it again \\, not this patch., f 120;")
+                  "change that and run it again \\, not this patch., f 120")
     y += 70
     inlet = c.obj(10, y, "inlet~")
     eq = c.obj(10, y + 90, "marblit~")
@@ -727,6 +727,9 @@ def logic(c):
     reset = c.obj(sx, y + 560, "r \\$0-reset")
     reset_msg = c.msg(sx, y + 585, "reset")
     c.chain(reset, reset_msg, request)
+
+    # the measured curve
+    c.sub(sx + 300, y + 530, "curve", curve())
 
     # make-up gain
     typed_makeup = c.obj(sx + 300, y + 560, "r \\$0-makeup-in")
