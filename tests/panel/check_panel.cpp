@@ -67,8 +67,7 @@ int main(int argc, char **argv) {
         const std::vector<float> *b = Channel(one, argv[4], argv[2]);
         if (!a || !b)
             return 1;
-        const std::string what =
-            std::string(argv[2]) + " channels " + argv[3] + " and " + argv[4];
+        const std::string what = std::string(argv[2]) + " channels " + argv[3] + " and " + argv[4];
         if (mode == "same")
             return Same(*a, *b, what);
         if (std::memcmp(a->data(), b->data(), a->size() * sizeof(float)) == 0) {
