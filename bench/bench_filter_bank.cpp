@@ -6,6 +6,7 @@
 // table of ns per band and sample and the speed-up over the reference.
 #include "filter_bank.h"
 #include "host_double.h"
+#include "setting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,17 +37,10 @@ const PathName kPaths[] = {{marblit_path::reference, "reference"},
 void BlockRoutine(benchmark::State &state, marblit_path path) {
     const int n = int(state.range(0));
     host::Load();
-    std::vector<float> levels(31);
-    for (int i = 0; i < 31; ++i)
-        levels[size_t(i)] = float((i * 7) % 13) - 6.0f;
-    t_marblit *x = host::Create(host::Floats(levels));
-    std::vector<t_sample> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
-    std::mt19937 generator(1);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    for (t_sample &s : in)
-        s = uniform(generator);
+    t_marblit *x = host::Create(host::Floats(BenchLevels()));
+    std::vector<t_sample> in = BenchInput(size_t(n)), out(in.size());
     host::ForcePath(path);
-    host::Scheduled s = host::StartDsp(x, 48000, n, in.data(), out.data());
+    host::Scheduled s = host::StartDsp(x, kBenchRate, n, in.data(), out.data());
     std::vector<t_int> words = s.words;
     for (auto _ : state) {
         s.routine(words.data());
@@ -68,20 +62,14 @@ const int kChannelCounts[] = {2, 8};
 void Channels(benchmark::State &state, bool one_object) {
     const int channels = int(state.range(0)), n = 64;
     host::Load();
-    std::vector<float> levels(kBandCount);
-    for (int i = 0; i < kBandCount; ++i)
-        levels[size_t(i)] = float((i * 7) % 13) - 6.0f;
-    std::vector<t_sample> in(size_t(channels * n)), out(size_t(channels * n));
-    std::mt19937 generator(2);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    for (t_sample &s : in)
-        s = uniform(generator);
+    const std::vector<float> levels = BenchLevels();
+    std::vector<t_sample> in = BenchInput(size_t(channels * n), 2), out(in.size());
     std::vector<t_marblit *> objects;
     std::vector<host::Scheduled> runs;
     for (int c = 0; c < (one_object ? 1 : channels); ++c) {
         objects.push_back(host::Create(host::Floats(levels)));
         const size_t at = one_object ? 0 : size_t(c * n);
-        runs.push_back(host::StartDsp(objects.back(), 48000, n, one_object ? channels : 1,
+        runs.push_back(host::StartDsp(objects.back(), kBenchRate, n, one_object ? channels : 1,
                                       in.data() + at, out.data() + at));
     }
     std::vector<std::vector<t_int>> words;

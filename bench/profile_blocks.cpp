@@ -6,11 +6,11 @@
 //   profile_blocks reference|sse2|avx2|neon BLOCK_LENGTH BLOCKS
 #include "filter_bank.h"
 #include "host_double.h"
+#include "setting.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 int main(int argc, char **argv) {
@@ -36,18 +36,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     host::Load();
-    std::vector<float> levels(kBandCount);
-    for (int i = 0; i < kBandCount; ++i)
-        levels[size_t(i)] = float((i * 7) % 13) - 6.0f;
-    t_marblit *x = host::Create(host::Floats(levels));
-    const size_t length = size_t(n);
-    std::vector<t_sample> in(length), out(length);
-    std::mt19937 generator(1);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    for (t_sample &s : in)
-        s = uniform(generator);
+    t_marblit *x = host::Create(host::Floats(BenchLevels()));
+    std::vector<t_sample> in = BenchInput(size_t(n)), out(in.size());
     host::ForcePath(path);
-    host::Scheduled s = host::StartDsp(x, 48000, n, in.data(), out.data());
+    host::Scheduled s = host::StartDsp(x, kBenchRate, n, in.data(), out.data());
     std::vector<t_int> words = s.words;
     for (int b = 0; b < blocks; ++b)
         s.routine(words.data());

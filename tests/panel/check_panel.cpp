@@ -55,57 +55,66 @@ int Same(const std::vector<float> &a, const std::vector<float> &b, const std::st
     return 0;
 }
 
+// Channel I of FILE1 and channel J of FILE2 (the same file when the paths
+// are), both loaded and not silent.
+struct Pair {
+    FloatWav one, two;
+    const std::vector<float> *a = nullptr, *b = nullptr;
+};
+
+bool LoadPair(const char *path1, const char *i, const char *path2, const char *j, Pair &p) {
+    if (!Load(path1, p.one) || !Load(path2, p.two))
+        return false;
+    p.a = Channel(p.one, i, path1);
+    p.b = Channel(p.two, j, path2);
+    return p.a && p.b;
+}
+
+int Differ(const Pair &p, const std::string &what) {
+    if (std::memcmp(p.a->data(), p.b->data(), p.a->size() * sizeof(float)) == 0) {
+        std::fprintf(stderr, "FAIL: %s are equal\n", what.c_str());
+        return 1;
+    }
+    std::printf("%s: differ\n", what.c_str());
+    return 0;
+}
+
+int Scaled(const Pair &p, double factor, const std::string &what) {
+    for (size_t j = 0; j < p.a->size(); ++j) {
+        const double want = double((*p.b)[j]) * factor;
+        if (std::fabs(double((*p.a)[j]) - want) > 1e-6 * std::fabs(want) + 1e-30) {
+            std::fprintf(stderr, "FAIL: %s: sample %zu is %.9g, not %.9g times %.9g\n",
+                         what.c_str(), j, double((*p.a)[j]), double((*p.b)[j]), factor);
+            return 1;
+        }
+    }
+    std::printf("%s: the first is the second times %g\n", what.c_str(), factor);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    FloatWav one, two;
+    Pair p;
     if ((mode == "same" || mode == "differ") && argc == 5) {
-        if (!Load(argv[2], one))
-            return 1;
-        const std::vector<float> *a = Channel(one, argv[3], argv[2]);
-        const std::vector<float> *b = Channel(one, argv[4], argv[2]);
-        if (!a || !b)
+        if (!LoadPair(argv[2], argv[3], argv[2], argv[4], p))
             return 1;
         const std::string what = std::string(argv[2]) + " channels " + argv[3] + " and " + argv[4];
-        if (mode == "same")
-            return Same(*a, *b, what);
-        if (std::memcmp(a->data(), b->data(), a->size() * sizeof(float)) == 0) {
-            std::fprintf(stderr, "FAIL: %s are equal\n", what.c_str());
-            return 1;
-        }
-        std::printf("%s: differ\n", what.c_str());
-        return 0;
+        return mode == "same" ? Same(*p.a, *p.b, what) : Differ(p, what);
     }
     if (mode == "across" && argc == 6) {
-        if (!Load(argv[2], one) || !Load(argv[4], two))
+        if (!LoadPair(argv[2], argv[3], argv[4], argv[5], p))
             return 1;
-        const std::vector<float> *a = Channel(one, argv[3], argv[2]);
-        const std::vector<float> *b = Channel(two, argv[5], argv[4]);
-        if (!a || !b)
-            return 1;
-        return Same(*a, *b,
+        return Same(*p.a, *p.b,
                     std::string(argv[2]) + " channel " + argv[3] + " and " + argv[4] + " channel " +
                         argv[5]);
     }
     if (mode == "scaled" && argc == 6) {
-        if (!Load(argv[2], one))
+        if (!LoadPair(argv[2], argv[3], argv[2], argv[4], p))
             return 1;
-        const std::vector<float> *a = Channel(one, argv[3], argv[2]);
-        const std::vector<float> *b = Channel(one, argv[4], argv[2]);
-        if (!a || !b)
-            return 1;
-        const double factor = std::atof(argv[5]);
-        for (size_t j = 0; j < a->size(); ++j) {
-            const double want = double((*b)[j]) * factor;
-            if (std::fabs(double((*a)[j]) - want) > 1e-6 * std::fabs(want) + 1e-30) {
-                std::fprintf(stderr, "FAIL: sample %zu: %.9g, not %.9g times %.9g\n", j,
-                             double((*a)[j]), double((*b)[j]), factor);
-                return 1;
-            }
-        }
-        std::printf("%s channel %s: channel %s times %s\n", argv[2], argv[3], argv[4], argv[5]);
-        return 0;
+        return Scaled(p, std::atof(argv[5]),
+                      std::string(argv[2]) + " channels " + argv[3] + " and " + argv[4]);
     }
     std::fprintf(stderr, "usage: check_panel same|differ FILE I J\n"
                          "       check_panel across FILE1 I FILE2 J\n"

@@ -11,6 +11,8 @@
 #  3. the saved parent.pd edited by hand four ways (too few numbers, a
 #     symbol, a level the object refuses, another format): one console line
 #     each, and panel A falls back to its creation arguments (B untouched);
+#     and with a make-up gain of +6 dB saved, A's output is its levels' times
+#     10^(6/20);
 #  4. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
 # multichannel: the host has multichannel signals (Pd 0.54 and later), so
@@ -81,6 +83,13 @@ edit too-few 's/ [^ ]*;$/;/'
 edit symbol 's/^#A saved 1 0 0 0/#A saved 1 x 0 0/'
 edit refused-level 's/^#A saved 1 0 0 0/#A saved 1 0 0 900/'
 edit other-format 's/^#A saved 1 /#A saved 2 /'
+# a make-up gain of +6 dB written the panel's way (6 = 384 * 65536 * 2^-22):
+# restored, A is its levels times 10^(6/20)
+awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; sub(/ 0 0 0;$/, " -22 384 0;") } { print }' \
+    saved.pd >parent.pd
+run driver_open.pd makeup.log
+grep -q -i -E 'error|not restored' makeup.log && fail "a saved make-up gain was refused"
+"$check" scaled open.wav 0 2 1.9952623149688795
 
 # 4. two channels through one panel (Pd 0.54 and later)
 if [ "$multichannel" = multichannel ]; then
