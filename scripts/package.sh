@@ -21,8 +21,9 @@
 # and AVX2 routines are chosen at run time, on arm64 the NEON routine).
 #
 # Besides the shipped builds, the Linux x86-64 and arm64 modules are built
-# once more with clang into build/clang-dist/ (a package the tests run in
-# Debian's Pd: clang is the compiler of the macOS files).
+# once more with Debian's clang into build/clang-dist/ and with Zig's clang
+# into build/zig-dist/ (packages the tests run in Debian's Pd: clang, Zig's
+# above all, is the compiler of the macOS files).
 #
 # Writes:
 #   dist/marblit~[vVERSION](PLATFORMS...).dek, its .sha256, and the objects file
@@ -131,12 +132,19 @@ pack_dek "$top/dist" "$name" "${shipped[@]}"
 printf 'marblit~\t31-band graphic equalizer, bands 1/3 octave wide (20 Hz to 20 kHz), levels in dB\n' \
     >"dist/marblit~[v$version].dek.txt"
 
-# The same Linux modules from clang, for the tests alone.
+# The same Linux modules from clang, for the tests alone: from Debian's
+# clang, and from Zig's (the very compiler of the macOS files).
 build clang-linux-amd64-32 clang-x86_64-linux-gnu 32
 build clang-linux-arm64-32 clang-aarch64-linux-gnu 32
-rm -rf build/clang-dist
+rm -rf build/clang-dist build/zig-dist
 pack_dek "$top/build/clang-dist" "marblit~[v$version](Linux-amd64-32)(Linux-arm64-32)" \
     clang-linux-amd64-32 clang-linux-arm64-32 >/dev/null
+if [ -x build/zig/package/zig ]; then
+    build zig-linux-amd64-32 zig-linux-x86_64 32
+    build zig-linux-arm64-32 zig-linux-aarch64 32
+    pack_dek "$top/build/zig-dist" "marblit~[v$version](Linux-amd64-32)(Linux-arm64-32)" \
+        zig-linux-amd64-32 zig-linux-arm64-32 >/dev/null
+fi
 
 # The Debian packages: the marblit~/ folder under /usr/lib/pd/extra, where
 # Debian's Pd looks by default.
