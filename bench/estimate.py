@@ -17,7 +17,6 @@ overlap between one translation block and the next that differs from the
 block repeated on itself.
 """
 import hashlib
-import os
 import re
 import subprocess
 import sys

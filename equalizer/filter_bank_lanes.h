@@ -147,7 +147,7 @@ template <class L, class P> struct LaneKernel {
     // so that the processor runs the sums' long chains of dependent steps
     // (31 additions, each rounded, per sample) alongside the next pass's
     // filters: the faster order with four or more passes of narrow vectors
-    // (1.07 times at 64 samples, SSE2). With two passes of 256-bit vectors
+    // (1.06 times at 64 samples, SSE2). With two passes of 256-bit vectors
     // the sums held across a pass spill to memory, and the plain order is
     // the faster.
     static constexpr bool kSumEachPass = kPasses > 2;

@@ -125,7 +125,7 @@ def level_check(c, x, y, good, bad):
 
 
 def flag(c, x, y, name):
-    """A [value] flag with messages that clear and set it: (clear, set, read)."""
+    """A [value] flag with messages that clear and set it: returns (clear, set)."""
     clear = c.msg(x, y, "0")
     set_ = c.msg(x + 30, y, "1")
     value = c.obj(x, y + 25, "v \\$0-" + name)
@@ -134,10 +134,10 @@ def flag(c, x, y, name):
     return clear, set_
 
 
-def levels_into(c, x, y, store, array, bad_set, count=BANDS):
-    """Each of `count` atoms of [list store] `store` checked as a level and
+def levels_into(c, x, y, store, array, bad_set):
+    """Each of the 31 atoms of [list store] `store` checked as a level and
     written into `array`. Returns the loop's trigger."""
-    start, index = counter(c, x, y, count)
+    start, index = counter(c, x, y, BANDS)
     t = c.obj(x, y + 100, "t f f")
     get = c.msg(x, y + 125, "get \\$1 1")
     write = c.obj(x + 150, y + 200, "tabwrite \\$0-" + array)
@@ -510,8 +510,7 @@ def curve():
     set_impulse = c.obj(420, 190, "array set \\$0-impulse")
     c.chain(loadbang, one, set_impulse)
     impulse = Canvas("#N canvas 100 100 420 200 impulse 10;")
-    block = impulse.obj(10, 10, "block~ 32768")
-    del block
+    impulse.obj(10, 10, "block~ 32768")
     receive = impulse.obj(10, 40, "tabreceive~ \\$0-impulse")
     out = impulse.obj(10, 70, "outlet~")
     impulse.text(10, 110, "the table once per 32768 samples: one impulse each time")

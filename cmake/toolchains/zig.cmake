@@ -1,0 +1,30 @@
+# Zig's C and C++ compiler for a cross build: included by zig-macos.cmake and
+# zig-linux.cmake with MARBLIT_ZIG_TARGET set (a Zig target such as
+# aarch64-macos.11.0). Finds Zig at $ZIG, else where scripts/package.sh
+# unpacks it (build/zig/package/zig), and makes it CMake's compilers through
+# two small wrappers in the build folder (CMake wants one program per
+# language; Zig takes the target as an option). Sets marblit_zig_dir, the
+# folder Zig lives in, and marblit_wrappers, where the wrappers are.
+if(DEFINED ENV{ZIG})
+  set(marblit_zig "$ENV{ZIG}")
+else()
+  get_filename_component(marblit_zig "${CMAKE_CURRENT_LIST_DIR}/../../build/zig/package/zig" ABSOLUTE)
+endif()
+if(NOT EXISTS "${marblit_zig}")
+  message(FATAL_ERROR "Zig not found at ${marblit_zig} (set ZIG, or run scripts/package.sh)")
+endif()
+get_filename_component(marblit_zig_dir "${marblit_zig}" DIRECTORY)
+set(marblit_wrappers "${CMAKE_BINARY_DIR}/zig-${MARBLIT_ZIG_TARGET}")
+
+# NAME CONTENT: an executable script in the wrappers' bin folder.
+function(marblit_wrapper name content)
+  file(WRITE "${marblit_wrappers}/${name}" "${content}")
+  file(COPY "${marblit_wrappers}/${name}" DESTINATION "${marblit_wrappers}/bin"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                        WORLD_READ WORLD_EXECUTE)
+endfunction()
+marblit_wrapper(cc "#!/bin/sh\nexec \"${marblit_zig}\" cc -target ${MARBLIT_ZIG_TARGET} \"$@\"\n")
+marblit_wrapper(cxx "#!/bin/sh\nexec \"${marblit_zig}\" c++ -target ${MARBLIT_ZIG_TARGET} \"$@\"\n")
+set(CMAKE_C_COMPILER "${marblit_wrappers}/bin/cc")
+set(CMAKE_CXX_COMPILER "${marblit_wrappers}/bin/cxx")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
