@@ -233,6 +233,7 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
 
     marblit_design_bands(x);
     PackLanes(x);
+    marblit_levels_dsp(x); // accurate mode's gains for a new sample rate
     dsp_add(marblit_perform, 4, t_int(sp[0]->s_vec), t_int(sp[1]->s_vec), t_int(n), t_int(x));
 }
 

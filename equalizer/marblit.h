@@ -21,6 +21,7 @@ constexpr int kLaneCount = 32;
 constexpr int kChunkLength = 32;
 
 struct t_marblit;
+struct marblit_fit;
 
 // The filter state of one channel: the previous two inputs and outputs of
 // each of the kBandCount bands.
@@ -79,6 +80,12 @@ struct t_marblit {
     int channels;           // channels the state is sized for (at least 1)
     int scheduled_channels; // channels the scheduled routine runs
     double *channel_state;
+    // The levels in dB the gains come from: plainly each level's DbToA, or
+    // in accurate mode the gain fit's (gain_fit.h), refitted whenever the
+    // levels or the sample rate change.
+    float levels[kBandCount];
+    int accurate;     // non-zero: accurate mode
+    marblit_fit *fit; // the fit's workspace, from the first switch-on; null before
     // Room for marblit_lanes on a 64-byte boundary (Pd's allocator promises
     // less): vector loads and stores that straddle cache lines are slow.
     unsigned char lanes_storage[sizeof(marblit_lanes) + 64];
@@ -118,13 +125,24 @@ t_int *marblit_perform(t_int *w);
 
 // Control messages (messages.cpp).
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
+// Levels and gains (levels.cpp). The gains of the record's levels by its
+// mode: plainly DbToA of each, or fitted (before the first DSP start, when
+// there are no coefficients to fit with, plainly until then).
+void marblit_update_gains(t_marblit *x);
+// Switches accurate mode on or off; false, with nothing changed, when the
+// fit's workspace cannot be had.
+bool marblit_set_accurate(t_marblit *x, bool on);
+// At DSP start, after the band design: refits when accurate mode is on and
+// the sample rate is not the one the fit last saw.
+void marblit_levels_dsp(t_marblit *x);
+
 // The gain of a level in dB: false, and gain unusable, when the atom is not a
 // number or its gain is not finite (a NaN level, or one above about 770 dB,
 // where 10^(level/20) leaves the float range). Very negative levels give 0.
 bool marblit_level_gain(const t_atom &level, float &gain);
-// The gains of kBandCount levels, stored into gains only when argc is
-// kBandCount and every level has a gain (creation arguments and messages).
-bool marblit_levels_to_gains(int argc, const t_atom *argv, float *gains);
+// The kBandCount levels of argv into levels, only when argc is kBandCount
+// and every level has a gain (creation arguments and messages).
+bool marblit_take_levels(int argc, const t_atom *argv, float *levels);
 
 // Heap seam: the module links the C library's allocator behind these; the
 // unit tests link one that can be told to fail.

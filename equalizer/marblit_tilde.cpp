@@ -48,6 +48,10 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     x->channels = 1; // until a DSP start brings a multichannel signal
     x->scheduled_channels = 1;
     x->channel_state = nullptr;
+    x->accurate = 0;
+    x->fit = nullptr;
+    for (float &level : x->levels)
+        level = 0.0f;
     new (&marblit_lanes_of(x)) marblit_lanes{}; // the vector routines' aligned scratch
 
     if (!AllocateArrays(x)) {
@@ -68,8 +72,13 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
         x->gains[i] = 1.0f;
     }
 
-    if (argc == kBandCount && !marblit_levels_to_gains(argc, argv, x->gains))
-        pd_error(x, "marblit~: invalid initialization arguments");
+    // The levels start at 0 dB (set above: gain 1, the record came zeroed).
+    if (argc == kBandCount) {
+        if (marblit_take_levels(argc, argv, x->levels))
+            marblit_update_gains(x);
+        else
+            pd_error(x, "marblit~: invalid initialization arguments");
+    }
     return x;
 }
 
@@ -93,6 +102,10 @@ void marblit_free(t_marblit *x) {
     if (x->channel_state) {
         marblit_release(x->channel_state);
         x->channel_state = nullptr;
+    }
+    if (x->fit) {
+        marblit_release(x->fit);
+        x->fit = nullptr;
     }
 }
 

@@ -1,5 +1,6 @@
 // Control messages to the inlet: "list" of 31 levels, "list" of band and
-// level, and "reset". Levels are in dB; the record keeps linear gains.
+// level, "reset", and "accurate" with a number (non-zero: on). Levels are in
+// dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
 #include "marblit.h"
@@ -37,35 +38,57 @@ bool marblit_level_gain(const t_atom &level, float &gain) {
     return std::isfinite(gain);
 }
 
-bool marblit_levels_to_gains(int argc, const t_atom *argv, float *gains) {
+bool marblit_take_levels(int argc, const t_atom *argv, float *levels) {
     if (argc != kBandCount)
         return false;
-    float taken[kBandCount];
+    float gain;
     for (int i = 0; i < kBandCount; ++i)
-        if (!marblit_level_gain(argv[i], taken[i]))
+        if (!marblit_level_gain(argv[i], gain))
             return false;
-    std::memcpy(gains, taken, sizeof taken);
+    for (int i = 0; i < kBandCount; ++i)
+        levels[i] = argv[i].a_w.w_float;
     return true;
 }
 
+namespace {
+
+// "list": 31 levels, or a band and its level.
+void ListMessage(t_marblit *x, int argc, t_atom *argv) {
+    if (argc == kBandCount) {
+        if (!marblit_take_levels(argc, argv, x->levels))
+            return Reject(x);
+    } else if (argc == 2) {
+        float gain;
+        if (argv[0].a_type != A_FLOAT || !marblit_level_gain(argv[1], gain))
+            return Reject(x);
+        const float whole = static_cast<float>(WholeBand(argv[0].a_w.w_float));
+        const int band = static_cast<int>(Clip(whole, 0.0f, float(kBandCount - 1)));
+        x->levels[band] = argv[1].a_w.w_float;
+    } else {
+        return Reject(x);
+    }
+    marblit_update_gains(x);
+}
+
+// "accurate" with one number: non-zero switches accurate mode on.
+void AccurateMessage(t_marblit *x, int argc, t_atom *argv) {
+    if (argc != 1 || argv[0].a_type != A_FLOAT)
+        return Reject(x);
+    if (!marblit_set_accurate(x, argv[0].a_w.w_float != 0.0f))
+        pd_error(x, "marblit~: out of memory");
+}
+
+} // namespace
+
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
     if (StringMatch(s->s_name, "list")) {
-        if (argc == kBandCount) {
-            if (!marblit_levels_to_gains(argc, argv, x->gains))
-                return Reject(x);
-        } else if (argc == 2) {
-            float gain;
-            if (argv[0].a_type != A_FLOAT || !marblit_level_gain(argv[1], gain))
-                return Reject(x);
-            const float whole = static_cast<float>(WholeBand(argv[0].a_w.w_float));
-            const int band = static_cast<int>(Clip(whole, 0.0f, float(kBandCount - 1)));
-            x->gains[band] = gain;
-        } else {
-            Reject(x);
-        }
+        ListMessage(x, argc, argv);
     } else if (StringMatch(s->s_name, "reset")) {
         for (int i = 0; i < kBandCount; ++i)
-            x->gains[i] = 1.0f;
+            x->levels[i] = 0.0f;
+        marblit_update_gains(x);
+    } else if (StringMatch(s->s_name, "accurate")) {
+        AccurateMessage(x, argc, argv);
     } else {
         Reject(x);
     }

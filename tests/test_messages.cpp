@@ -48,8 +48,7 @@ class Messages : public ::testing::Test {
             EXPECT_EQ(x->gains[i], expected) << c.name << ", band " << i;
         }
         // Put everything back for the next case.
-        for (int i = 0; i < kBandCount; ++i)
-            x->gains[i] = before;
+        host::Send(x, "list", host::Floats(std::vector<float>(kBandCount, -3.0f)));
     }
 
     t_marblit *x = nullptr;

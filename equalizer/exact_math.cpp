@@ -1,0 +1,33 @@
+// Deterministic logarithm, exponential, sine and cosine (see exact_math.h).
+#include "exact_math.h"
+
+#include <cmath>
+
+namespace exact {
+
+double Exp(double x) {
+    const double n = std::floor(x / kLn2 + 0.5);
+    const double r = x - n * kLn2;
+    // Horner from r^18/18! down to 1.
+    double series = 1.0;
+    for (int k = 18; k >= 1; --k)
+        series = 1.0 + series * r / double(k);
+    return std::ldexp(series, int(n));
+}
+
+void SinCos(double w, double &sine, double &cosine) {
+    const double t = w - kPi / 2.0;
+    const double t2 = t * t;
+    // cos t = 1 - t^2/2! + t^4/4! - ... + t^26/26!, from the top term down.
+    double c = 1.0;
+    for (int k = 26; k >= 2; k -= 2)
+        c = 1.0 - c * t2 / double(k * (k - 1));
+    // sin t = t (1 - t^2/3! + ... - t^26/27!), from the top term down.
+    double s = 1.0;
+    for (int k = 27; k >= 3; k -= 2)
+        s = 1.0 - s * t2 / double(k * (k - 1));
+    sine = c;
+    cosine = -(t * s);
+}
+
+} // namespace exact
