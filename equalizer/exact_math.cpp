@@ -6,8 +6,12 @@
 namespace exact {
 
 double Exp(double x) {
+    // ln 2 in two parts (Cody and Waite): n times the first is exact for
+    // |n| < 2^11, so r keeps its precision for large |x|.
+    const double ln2_high = 0.6931471803691238; // 0x3fe62e42fee00000
+    const double ln2_low = 1.9082149292705877e-10;
     const double n = std::floor(x / kLn2 + 0.5);
-    const double r = x - n * kLn2;
+    const double r = (x - n * ln2_high) - n * ln2_low;
     // Horner from r^18/18! down to 1.
     double series = 1.0;
     for (int k = 18; k >= 1; --k)

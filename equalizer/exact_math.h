@@ -52,7 +52,7 @@ inline double Ln(double x) {
 }
 
 // e^x for |x| <= 700:
-//   n = floor(x / ln 2 + 1/2);  r = x - n ln 2,  |r| <= 0.3466
+//   n = floor(x / ln 2 + 1/2);  r = x - n ln 2 (ln 2 in two parts),  |r| <= 0.3466
 //   e^x = 2^n (1 + r + r^2/2! + ... + r^18/18!)
 double Exp(double x);
 

@@ -367,17 +367,24 @@ void FitFrom(marblit_fit &fit, double &best) {
     }
 }
 
-// A dip is followed best with its neighbours of inverted sign, whose skirts
-// then cancel in it (the fit does not cross from positive neighbours to
-// negative ones by itself: their response passes through zero on the way).
-// The second start has them so. False when the levels have no dip.
+// A band far above or below its neighbours (a peak or a dip) is followed
+// best with those neighbours of inverted sign: their skirts then cancel the
+// peak's skirts, or each other in the dip. The fit does not cross from
+// positive neighbours to negative ones by itself (their response passes
+// through zero on the way), so the second start has them so. A band counts
+// when it lies more than kDipDepth from its neighbours' mean, and further
+// than either neighbour does from theirs. False when no band counts.
 bool InvertDipNeighbours(marblit_fit &fit, const float *levels) {
-    bool inverted[kFitUnknowns] = {};
-    bool any = false;
+    double away[kFitUnknowns] = {}; // |level - neighbours' mean|, 0 at the ends
     for (int u = 1; u + 1 < fit.unknowns; ++u) {
         const double mean =
             0.5 * (double(levels[fit.band[u - 1]]) + double(levels[fit.band[u + 1]]));
-        if (double(levels[fit.band[u]]) - mean < -kDipDepth) {
+        away[u] = Magnitude(double(levels[fit.band[u]]) - mean);
+    }
+    bool inverted[kFitUnknowns] = {};
+    bool any = false;
+    for (int u = 1; u + 1 < fit.unknowns; ++u) {
+        if (away[u] > kDipDepth && away[u] > away[u - 1] && away[u] >= away[u + 1]) {
             inverted[u - 1] = inverted[u + 1] = true;
             any = true;
         }
