@@ -304,52 +304,48 @@ void StepEquations(marblit_fit &fit, double scale, int p) {
 }
 
 // Gauss-Newton steps on the dB errors from this start's best gains, towards
-// the smallest largest error through ever higher norms: step s minimises
-// sum |e_k|^p, p from kFitNorms, by least squares weighted |e_k|^(p - 2),
-// with Levenberg's damping, raised after a step that does not lower the sum.
+// the smallest largest error through ever higher norms: a step of norm p
+// (kFitNorms) minimises sum |e_k|^p by least squares weighted |e_k|^(p - 2),
+// with Levenberg's damping, raised after a try that does not lower the sum.
 void Minimax(marblit_fit &fit, double &best) {
     const int n = fit.unknowns;
     std::memcpy(fit.gains, fit.local, sizeof(double) * size_t(n));
     double current = Evaluate(fit, fit.gains);
     double damping = kDamping;
-    int stalled = 0;
-    for (int step = 0; step < kFitSteps; ++step) {
-        const int p = kFitNorms[step];
-        const double scale = current > 0.0 ? current : 1.0;
-        StepEquations(fit, scale, p);
-        const double before = PowerSum(fit, scale, p);
-        bool taken = false;
-        for (int t = 0; t < kTries && !taken; ++t) {
-            std::memcpy(fit.band_normal, fit.band_saved, sizeof fit.band_normal);
-            std::memcpy(fit.band_rhs, fit.saved_rhs + kFitStepReach, sizeof fit.band_rhs);
-            Regularize(fit.band_normal[kFitStepReach], kFitBandWidth, n, damping);
-            if (!FactorBand(fit.band_normal, n))
-                return;
-            SubstituteBand(fit.band_normal, fit.band_rhs, n);
-            for (int u = 0; u < n; ++u)
-                fit.trial[u] = fit.gains[u] + fit.band_rhs[u];
-            const double largest = Evaluate(fit, fit.trial);
-            taken = PowerSum(fit, scale, p) < before;
-            if (taken) {
-                current = largest;
-                damping = damping * kDampingAfterSuccess;
-            } else {
-                damping = damping * kDampingAfterFailure;
+    for (int norm = 0; norm < kFitNormCount; ++norm) {
+        const int p = kFitNorms[norm];
+        for (int step = 0; step < kFitStepsPerNorm; ++step) {
+            const double scale = current > 0.0 ? current : 1.0;
+            StepEquations(fit, scale, p);
+            const double before = PowerSum(fit, scale, p);
+            double after = before;
+            for (int t = 0; t < kTries && !(after < before); ++t) {
+                std::memcpy(fit.band_normal, fit.band_saved, sizeof fit.band_normal);
+                std::memcpy(fit.band_rhs, fit.saved_rhs + kFitStepReach, sizeof fit.band_rhs);
+                Regularize(fit.band_normal[kFitStepReach], kFitBandWidth, n, damping);
+                if (!FactorBand(fit.band_normal, n))
+                    return;
+                SubstituteBand(fit.band_normal, fit.band_rhs, n);
+                for (int u = 0; u < n; ++u)
+                    fit.trial[u] = fit.gains[u] + fit.band_rhs[u];
+                const double largest = Evaluate(fit, fit.trial);
+                after = PowerSum(fit, scale, p);
+                if (after < before) {
+                    current = largest;
+                    damping = damping * kDampingAfterSuccess;
+                } else {
+                    damping = damping * kDampingAfterFailure;
+                }
             }
+            if (!(after < before)) {
+                current = Evaluate(fit, fit.gains); // the errors of the gains kept
+                break;                              // this norm has settled: the next
+            }
+            std::memcpy(fit.gains, fit.trial, sizeof(double) * size_t(n));
+            KeepIfBetter(fit, fit.gains, current, best);
+            if (before - after < before * kFitSettle)
+                break;
         }
-        if (!taken) {
-            current = Evaluate(fit, fit.gains); // the errors of the gains kept
-            if (++stalled >= kFitPatience)
-                return;
-            continue;
-        }
-        std::memcpy(fit.gains, fit.trial, sizeof(double) * size_t(n));
-        // Settled: kFitPatience steps in a row without lowering the largest
-        // error by kFitSettle dB.
-        stalled = current < best - kFitSettle ? 0 : stalled + 1;
-        KeepIfBetter(fit, fit.gains, current, best);
-        if (stalled >= kFitPatience)
-            return;
     }
 }
 

@@ -44,15 +44,14 @@ constexpr int kFitUnknowns = kBandCount;
 constexpr double kFitRange = 60.0;
 // Passes of the phase-following fit (step 2).
 constexpr int kFitPhasePasses = 10;
-// The norm p of each Gauss-Newton step (step 3): a step minimises the sum
-// of |e_k|^p, so that the higher p, the more the largest errors count.
-constexpr int kFitNorms[] = {2,  4,  4,  4,  8,  8,  8,  8,  16, 16, 16, 16, 32, 32, 32, 32,
-                             32, 32, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64};
-constexpr int kFitSteps = int(sizeof kFitNorms / sizeof kFitNorms[0]);
-// The steps end early once kFitPatience of them in a row have not lowered
-// the largest error by kFitSettle dB.
-constexpr int kFitPatience = 5;
-constexpr double kFitSettle = 0.001;
+// The norms p of the Gauss-Newton steps (step 3), in turn: a step minimises
+// the sum of |e_k|^p, so that the higher p, the more the largest errors
+// count. Each norm takes up to kFitStepsPerNorm steps, and the next norm
+// comes as soon as a step lowers that sum by less than kFitSettle of it.
+constexpr int kFitNorms[] = {2, 4, 8, 16, 32, 64};
+constexpr int kFitNormCount = int(sizeof kFitNorms / sizeof kFitNorms[0]);
+constexpr int kFitStepsPerNorm = 6;
+constexpr double kFitSettle = 1e-5;
 // A step sees each point's error as changing with the gains of the bands
 // within this many bands of it only: the skirts beyond change it little,
 // and the step's equations become banded (cheaper by far). The errors
