@@ -101,9 +101,9 @@ TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
     };
     const Case cases[] = {
         {"every band 0 dB", Flat(0), 0.81},        {"every band +12 dB", Flat(12), 0.81},
-        {"every band -60 dB", Flat(-60), 0.81},    {"smile", Smile(), 0.92},
-        {"band 17 at -24 dB", Dip(17, -24), 1.55}, {"zigzag +-12", Zigzag(12), 4.95},
-        {"band 17 at -12 dB", Dip(17, -12), 1.2},  {"band 10 at +12 dB", Dip(10, 12), 1.7},
+        {"every band -60 dB", Flat(-60), 0.81},    {"smile", Smile(), 0.90},
+        {"band 17 at -24 dB", Dip(17, -24), 1.43}, {"zigzag +-12", Zigzag(12), 4.9},
+        {"band 17 at -12 dB", Dip(17, -12), 1.2},  {"band 10 at +12 dB", Dip(10, 12), 1.6},
     };
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 96000.0f}) {
         for (const Case &c : cases) {
