@@ -1,7 +1,8 @@
 // Deterministic logarithm, exponential, sine and cosine (see exact_math.h).
 #include "exact_math.h"
 
-#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace exact {
 
@@ -10,13 +11,20 @@ double Exp(double x) {
     // |n| < 2^11, so r keeps its precision for large |x|.
     const double ln2_high = 0.6931471803691238; // 0x3fe62e42fee00000
     const double ln2_low = 1.9082149292705877e-10;
-    const double n = std::floor(x / kLn2 + 0.5);
-    const double r = (x - n * ln2_high) - n * ln2_low;
+    // n = floor(x / ln 2 + 1/2) by truncation (exact), one down for negatives.
+    const double v = x / kLn2 + 0.5;
+    int n = static_cast<int>(v);
+    n = double(n) > v ? n - 1 : n;
+    const double r = (x - double(n) * ln2_high) - double(n) * ln2_low;
     // Horner from r^18/18! down to 1.
     double series = 1.0;
     for (int k = 18; k >= 1; --k)
         series = 1.0 + series * r / double(k);
-    return std::ldexp(series, int(n));
+    // times 2^n, built from its bits (|n| <= 1010: a normal number).
+    const std::uint64_t bits = std::uint64_t(n + 1023) << 52;
+    double power;
+    std::memcpy(&power, &bits, sizeof power);
+    return series * power;
 }
 
 void SinCos(double w, double &sine, double &cosine) {

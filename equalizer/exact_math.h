@@ -1,7 +1,8 @@
 // Logarithm, exponential, sine and cosine made of the operations IEEE 754
-// fixes (add, subtract, multiply, divide, square root, and the exact scaling
-// by powers of two of frexp and ldexp), each in a fixed order: the same bits
-// on every processor and with every maths library. The gain fit uses them
+// fixes (add, subtract, multiply, divide, conversion to and from integers)
+// and exact bit operations on the exponent, each in a fixed order, calling
+// no library function: the same bits on every processor and with every
+// maths library. The gain fit uses them
 // instead of the C library's functions, which differ from one platform to
 // the next in the last bit.
 //
@@ -51,7 +52,7 @@ inline double Ln(double x) {
     return double(e) * kLn2 + 2.0 * s * series;
 }
 
-// e^x for |x| <= 700:
+// e^x for |x| <= 700 (the fit asks for |x| <= 116):
 //   n = floor(x / ln 2 + 1/2);  r = x - n ln 2 (ln 2 in two parts),  |r| <= 0.3466
 //   e^x = 2^n (1 + r + r^2/2! + ... + r^18/18!)
 double Exp(double x);

@@ -1,5 +1,6 @@
 // The input file every platform test feeds its host, and the check of what
-// the host recorded from platform.pd:
+// the host recorded from platform.pd (and, for one channel, what the same
+// object in accurate mode gave: the fitted gains' bits show in every sample):
 //
 //   check_platform make INPUT.wav [CHANNELS]
 //   check_platform check RESULT.wav INPUT.wav CONSOLE.log
@@ -113,21 +114,29 @@ int Check(const char *result_path, const char *input_path, const char *console_p
     const std::vector<std::vector<double>> result = Read(result_path, rate);
     const std::vector<std::vector<double>> input = Read(input_path, input_rate);
     const size_t channels = input.size();
-    if (channels < 1 || result.size() != 2 * channels || result[0].size() != size_t(kFrames)) {
+    // One channel: also the accurate-mode object's output, after the plain one's.
+    const size_t accurate = channels == 1 ? 1 : 0;
+    if (channels < 1 || result.size() != 2 * channels + accurate ||
+        result[0].size() != size_t(kFrames)) {
         Fail("the recording holds the input and the output of " + std::to_string(channels) +
              " channels, " + std::to_string(kFrames) + " frames each");
         return 1;
     }
     host::Load();
     host::ForcePath(marblit_path::reference);
-    for (size_t c = 0; c < channels; ++c) {
-        const std::vector<double> &fed = result[c], &output = result[channels + c];
-        if (fed != input[c])
+    for (size_t c = 0; c < channels + accurate; ++c) {
+        const bool accurate_mode = c == channels;
+        const std::vector<double> &fed = result[accurate_mode ? 0 : c];
+        const std::vector<double> &output = result[channels + c];
+        if (fed != input[accurate_mode ? 0 : c])
             Fail("channel " + std::to_string(c) + " was fed exactly that channel of input.wav");
         t_marblit *x = host::Create(host::Floats(kCurve));
         host::Send(x, "list", host::Floats({17, -12}));
         host::Send(x, "list", host::Floats({3, 6}));
-        host::Send(x, "list", host::Floats({1, 2, 3}));
+        if (accurate_mode)
+            host::Send(x, "accurate", host::Floats({1}));
+        else
+            host::Send(x, "list", host::Floats({1, 2, 3}));
         std::vector<t_sample> in(kBlock), out(kBlock);
         const host::Scheduled s = host::StartDsp(x, float(rate), kBlock, in.data(), out.data());
         int mismatches = 0;
@@ -153,9 +162,9 @@ int Check(const char *result_path, const char *input_path, const char *console_p
             Fail("the output of channel " + std::to_string(c) + " carries sound");
     }
     host::TakeConsole();
-    std::printf("%s: %zu channel(s) of %d frames at %d Hz, %d-bit samples, %s\n", result_path,
-                channels, kFrames, rate, int(sizeof(t_sample) * 8),
-                failures ? "FAILED" : "every sample equal");
+    std::printf("%s: %zu channel(s) of %d frames at %d Hz%s, %d-bit samples, %s\n", result_path,
+                channels, kFrames, rate, accurate ? " and the accurate mode's output" : "",
+                int(sizeof(t_sample) * 8), failures ? "FAILED" : "every sample equal");
     return failures ? 1 : 0;
 }
 
