@@ -40,6 +40,7 @@ LABELS = ["20", "25", "31.5", "40", "50", "63", "80", "100", "125", "160", "200"
 BANDS = 31
 REFUSED_FROM = "770.636841"  # the smallest float level the object refuses
 MAKEUP_LOW, MAKEUP_HIGH = -60, 24
+BOX_LOW, BOX_HIGH = -100, 40  # what a level box takes (typed or dragged)
 
 # Layout of what the parent shows, in pixels.
 WIDTH, HEIGHT = 594, 282
@@ -152,7 +153,9 @@ def levels_into(c, x, y, store, array, bad_set):
 
 def validator():
     """[pd validate]: inlet: a request; outlet 0: the 31 new levels when it
-    is accepted and changes them; outlet 1: a bang when it is refused."""
+    is accepted and changes them; outlet 1: a bang when it is refused;
+    outlet 2: 0 or 1 for an accepted accurate request (one number, non-zero
+    is on)."""
     c = Canvas("#N canvas 60 60 1060 860 validate 10;")
     c.text(10, 10, "The object's rules: list of 31 numbers \\, list BAND LEVEL \\, or reset "
                    "(anything else is refused) \\; every level a number below " + REFUSED_FROM +
@@ -163,9 +166,29 @@ def validator():
     refused_out = c.obj(700, 820, "outlet")
     refused = c.obj(700, 790, "t b")
     c.connect(refused, 0, refused_out, 0)
-    route = c.obj(10, 90, "route list reset")
+    route = c.obj(10, 90, "route list reset accurate")
     c.connect(inlet, 0, route, 0)
-    c.connect(route, 2, refused, 0)
+    c.connect(route, 3, refused, 0)
+    accurate_out = c.obj(860, 820, "outlet")
+    # accurate: exactly one number
+    as_list = c.obj(860, 240, "list")
+    t_acc = c.obj(860, 265, "t a a")
+    acc_hold = c.obj(960, 320, "list")
+    acc_length = c.obj(860, 290, "list length")
+    acc_one = c.obj(860, 315, "sel 1")
+    acc_float = c.obj(960, 345, "route float")
+    on = c.obj(960, 370, "!= 0")
+    c.connect(route, 2, as_list, 0)
+    c.connect(as_list, 0, t_acc, 0)
+    c.connect(t_acc, 1, acc_hold, 1)
+    c.connect(t_acc, 0, acc_length, 0)
+    c.connect(acc_length, 0, acc_one, 0)
+    c.connect(acc_one, 0, acc_hold, 0)
+    c.connect(acc_one, 1, refused, 0)
+    c.connect(acc_hold, 0, acc_float, 0)
+    c.connect(acc_float, 0, on, 0)
+    c.connect(acc_float, 1, refused, 0)
+    c.connect(on, 0, accurate_out, 0)
     clear_bad, set_bad = flag(c, 860, 60, "bad")
     compare = c.obj(10, 640, "t b")
 
@@ -273,25 +296,31 @@ def validator():
 
 def commit():
     """[pd commit]: inlet: the 31 new levels. Keeps them, gives them to the
-    object and the curve, sets every slider and box, reports them."""
+    object, reports them, and shows them: every slider and box set, the
+    curve brought up to date. A bang to $0-show shows them again (when the
+    panel opens, and after a refused request, so that no refused value
+    stays in a box)."""
     c = Canvas("#N canvas 100 80 700 420 commit 10;")
     c.text(10, 10, "The new levels: kept in \\$0-levels \\, to the object (one list of 31 \\, the "
-                   "same gains as the request) and the curve's object \\, out of the right outlet "
-                   "\\, then onto every slider and box with set (nothing is sent back)., f 100")
+                   "same gains as the request) \\, out of the right outlet \\, then onto every "
+                   "slider and box with set (nothing is sent back) and to the curve. \\$0-show "
+                   "shows the levels again., f 100")
     inlet = c.obj(10, 60, "inlet")
     report = c.obj(200, 380, "outlet")
-    t = c.obj(10, 90, "t b a a a a")
+    t = c.obj(10, 90, "t b a a a")
     keep = c.obj(300, 130, "array set \\$0-levels")
     to_object = c.obj(240, 160, "s \\$0-object")
-    to_curve = c.obj(180, 190, "s \\$0-curve-levels")
     c.connect(inlet, 0, t, 0)
-    c.connect(t, 4, keep, 0)
-    c.connect(t, 3, to_object, 0)
-    c.connect(t, 2, to_curve, 0)
+    c.connect(t, 3, keep, 0)
+    c.connect(t, 2, to_object, 0)
     c.connect(t, 1, report, 0)
-    t_show = c.obj(10, 130, "t b b")
+    t_show = c.obj(10, 130, "t b b b")
     wake = c.obj(80, 160, "s \\$0-wake")
+    show = c.obj(120, 100, "r \\$0-show")
+    update = c.obj(150, 130, "s \\$0-curve-update")
+    c.connect(show, 0, t_show, 0)
     c.connect(t, 0, t_show, 0)
+    c.connect(t_show, 2, update, 0)
     c.connect(t_show, 0, wake, 0)
     start, index = counter(c, 10, 190, BANDS)
     c.connect(t_show, 1, start, 0)
@@ -314,14 +343,70 @@ def commit():
     return c
 
 
+def curve_levels():
+    """[pd curve-levels]: on $0-curve-update, the curve's object gets the
+    levels relative to the highest (so that its float spectrum neither
+    overflows nor vanishes, whatever the levels), and the drawing the
+    offset that puts them back: the highest level plus the make-up gain."""
+    c = Canvas("#N canvas 120 100 600 400 curve-levels 10;")
+    c.text(10, 10, "The curve is the panel's output: the levels relative to the highest go to "
+                   "the curve's object \\, the highest level plus the make-up gain is added "
+                   "back in dB (the same response \\, without overflow at extreme levels)., f 90")
+    update = c.obj(10, 60, "r \\$0-curve-update")
+    t = c.obj(10, 85, "t b b b")
+    highest = c.obj(200, 110, "array max \\$0-levels")
+    keep = c.obj(200, 135, "v \\$0-highest")
+    c.connect(update, 0, t, 0)
+    c.connect(t, 2, highest, 0)
+    c.connect(highest, 0, keep, 0)
+    start, index = counter(c, 10, 110, BANDS)
+    c.connect(t, 1, start, 0)
+    t_i = c.obj(10, 210, "t f f")
+    read = c.obj(10, 235, "tabread \\$0-levels")
+    read_highest = c.obj(100, 235, "v \\$0-highest")
+    relative = c.obj(10, 260, "expr $f1 - $f2")
+    write = c.obj(10, 285, "tabwrite \\$0-relative")
+    t_read = c.obj(10, 235, "t f b")
+    c.connect(index, 0, t_i, 0)
+    c.connect(t_i, 1, write, 1)
+    c.connect(t_i, 0, read, 0)
+    c.connect(read, 0, t_read, 0)
+    c.connect(t_read, 1, read_highest, 0)
+    c.connect(read_highest, 0, relative, 1)
+    c.connect(t_read, 0, relative, 0)
+    c.connect(relative, 0, write, 0)
+    t_out = c.obj(300, 160, "t b b")
+    c.connect(t, 0, t_out, 0)
+    get = c.obj(300, 210, "array get \\$0-relative")
+    to_curve = c.obj(300, 235, "s \\$0-curve-levels")
+    c.connect(t_out, 1, get, 0)
+    c.connect(get, 0, to_curve, 0)
+    h = c.obj(420, 210, "v \\$0-highest")
+    m = c.obj(500, 210, "v \\$0-makeup")
+    plus = c.obj(420, 260, "+")
+    t_sum = c.obj(420, 235, "t b b")
+    offset = c.obj(420, 285, "s \\$0-curve-offset")
+    c.connect(t_out, 0, t_sum, 0)
+    c.connect(t_sum, 0, h, 0)
+    c.connect(t_sum, 1, m, 0)
+    c.connect(m, 0, plus, 1)
+    c.connect(h, 0, plus, 0)
+    c.connect(plus, 0, offset, 0)
+    return c
+
+
 # The saved settings: Pd writes numbers with 6 significant digits, which
 # loses bits of most levels (a slider's among them). So each number is saved
 # as three that it writes exactly: v = (high * 65536 + low) * 2^exponent, the
 # significand split in two whole numbers below 65536 (exact in float, and so
 # is every step of the encoding and decoding). Magnitudes below 1e-9 are
 # saved as 0: their gain (and a make-up factor) is exactly that of 0.
-SAVE_FORMAT = 1
-SAVED_COUNT = 1 + 3 * (BANDS + 1)
+# Format 2 (this version): 2, the accurate switch (0 or 1), then the 31
+# levels and the make-up gain as three numbers each. Format 1 (the first
+# version): 1 and the same without the switch; it reopens with accurate
+# mode off, as it sounded.
+SAVE_FORMAT = 2
+SAVED_COUNT = 2 + 3 * (BANDS + 1)
 
 
 def encoder():
@@ -357,10 +442,12 @@ def encoder():
 
 def decoder():
     """[pd decode]: inlet: exponent high low (a list); outlet 0: the number;
-    outlet 1: a bang when they are not three numbers."""
+    outlet 1: a bang when they are not three whole numbers in the ranges the
+    encoder writes (exponent within 160 of 0, high from -512 to 511, low
+    from 0 to 65535)."""
     c = Canvas("#N canvas 140 120 700 300 decode 10;")
     c.text(10, 10, "exponent high low: (high * 65536 + low) * 2^exponent. Anything but three "
-                   "numbers bangs the right outlet., f 90")
+                   "whole numbers in the encoder's ranges bangs the right outlet., f 90")
     inlet = c.obj(10, 60, "inlet")
     value = c.obj(10, 270, "outlet")
     bad = c.obj(400, 270, "outlet")
@@ -390,7 +477,29 @@ def decoder():
     c.connect(t, 0, verdict, 0)
     c.connect(verdict, 0, sel, 0)
     t_read = c.obj(10, 170, "t b b b")
-    c.connect(sel, 0, t_read, 0)
+    whole = c.obj(200, 240, "expr $f1 == int($f1) && abs($f1) <= 160 && $f2 == int($f2) && "
+                            "$f2 >= -512 && $f2 < 512 && $f3 == int($f3) && $f3 >= 0 && $f3 < 65536")
+    sel_whole = c.obj(200, 265, "sel 0")
+    c.connect(whole, 0, sel_whole, 0)
+    c.connect(sel_whole, 0, set_, 0)
+    t_check = c.obj(10, 170, "t b b")
+    c.connect(sel, 0, t_check, 0)
+
+    checks = []
+    for k in (2, 1, 0):
+        read = c.obj(200 + 60 * (2 - k), 215, "v \\$0-%s" % names[k])
+        checks.append(read)
+    t_three = c.obj(200, 190, "t b b b")
+    c.connect(t_check, 1, t_three, 0)
+    for k, read in zip((2, 1, 0), checks):
+        c.connect(t_three, k, read, 0)
+        c.connect(read, 0, whole, k)
+    # the value only when all three are whole numbers in their ranges
+    verdict2 = c.obj(10, 195, "v \\$0-decode-bad")
+    sel2 = c.obj(10, 220, "sel 0")
+    c.connect(t_check, 0, verdict2, 0)
+    c.connect(verdict2, 0, sel2, 0)
+    c.connect(sel2, 0, t_read, 0)
     combine = c.obj(10, 245, "expr ($f2 * 65536 + $f3) * pow(2 \\, $f1)")
     for k in (2, 1, 0):
         read = c.obj(10 + 90 * (2 - k), 215 - 10 * k, "v \\$0-%s" % names[k])
@@ -400,11 +509,51 @@ def decoder():
     return c
 
 
+def upgrader():
+    """[pd upgrade]: inlet: a saved list; outlet: the same in this version's
+    format: a format 1 list (1, then the levels and make-up gain) becomes
+    2 0 and the rest (accurate mode off, as it sounded); any other list
+    passes unchanged (and is checked as it is)."""
+    c = Canvas("#N canvas 160 140 520 260 upgrade 10;")
+    c.text(10, 10, "format 1 (the first version: no accurate switch) becomes format 2 with "
+                   "the switch off \\; anything else passes unchanged., f 80")
+    inlet = c.obj(10, 50, "inlet")
+    out = c.obj(10, 230, "outlet")
+    t = c.obj(10, 75, "t b a a b")
+    whole = c.obj(10, 175, "list")
+    rest = c.obj(150, 175, "list")
+    split = c.obj(150, 100, "list split 1")
+    first = c.obj(150, 125, "route 1")
+    clear, set_ = flag(c, 300, 50, "upgrade-one")
+    c.connect(inlet, 0, t, 0)
+    c.connect(t, 3, clear, 0)
+    c.connect(t, 2, whole, 1)
+    c.connect(t, 1, split, 0)
+    c.connect(split, 1, rest, 1)
+    c.connect(split, 0, first, 0)
+    c.connect(first, 0, set_, 0)
+    verdict = c.obj(10, 100, "v \\$0-upgrade-one")
+    sel = c.obj(10, 125, "sel 1")
+    prepend = c.obj(150, 200, "list prepend %d 0" % SAVE_FORMAT)
+    c.connect(t, 0, verdict, 0)
+    c.connect(verdict, 0, sel, 0)
+    c.connect(sel, 0, rest, 0)
+    other = c.obj(60, 150, "t b")
+    c.connect(sel, 1, other, 0)
+    c.connect(other, 0, whole, 0)
+    c.connect(rest, 0, prepend, 0)
+    c.connect(prepend, 0, out, 0)
+    c.connect(whole, 0, out, 0)
+    return c
+
+
 def restore():
     """[pd restore]: inlet: a list [savestate] gives back. When it is what
-    the panel saves (its format number, then 31 levels the object takes and
-    a make-up gain in range, each as three numbers), they are kept for the
-    loadbang ($0-saved, $0-saved-makeup, $0-has-saved); else a console line."""
+    the panel saves (its format number, the accurate switch, then 31 levels
+    the object takes and a make-up gain in range, each as three numbers;
+    format 1 has no switch and reopens with it off), they are kept for the
+    loadbang ($0-saved, $0-saved-makeup, $0-saved-accurate, $0-has-saved);
+    else a console line."""
     c = Canvas("#N canvas 120 100 900 640 restore 10;")
     c.text(10, 10, "What the parent patch saved for this panel: %d numbers - the format %d \\, then "
                    "each of the 31 levels and the make-up gain as three (see [pd encode]). Each "
@@ -412,10 +561,29 @@ def restore():
                    "else is not restored: a console line \\, and the creation arguments stay in "
                    "force., f 120" % (SAVED_COUNT, SAVE_FORMAT, MAKEUP_LOW, MAKEUP_HIGH))
     inlet = c.obj(10, 70, "inlet")
+    upgrade = c.sub(100, 70, "upgrade", upgrader())
+    c.connect(inlet, 0, upgrade, 0)
     clear_bad, set_bad = flag(c, 760, 70, "restore-bad")
-    t = c.obj(10, 100, "t a a a a b")
-    c.connect(inlet, 0, t, 0)
-    c.connect(t, 4, clear_bad, 0)
+    t = c.obj(10, 100, "t a a a a a b")
+    c.connect(upgrade, 0, t, 0)
+    c.connect(t, 5, clear_bad, 0)
+    # the accurate switch: 0 or 1
+    two = c.obj(420, 130, "list split 2")
+    second = c.obj(420, 155, "list split 1")
+    switch_route = c.obj(420, 180, "route float")
+    t_switch = c.obj(420, 205, "t f f")
+    is_switch = c.obj(420, 255, "expr $f1 == 0 || $f1 == 1")
+    sel_switch = c.obj(420, 280, "sel 0")
+    keep_switch = c.obj(500, 230, "v \\$0-restore-accurate")
+    c.connect(t, 4, two, 0)
+    c.connect(two, 0, second, 0)
+    c.connect(second, 1, switch_route, 0)
+    c.connect(switch_route, 0, t_switch, 0)
+    c.connect(switch_route, 1, set_bad, 0)
+    c.connect(t_switch, 1, keep_switch, 0)
+    c.connect(t_switch, 0, is_switch, 0)
+    c.connect(is_switch, 0, sel_switch, 0)
+    c.connect(sel_switch, 0, set_bad, 0)
     # the format number first, and the make-up gain (the last three) from splits
     head = c.obj(560, 130, "list split 1")
     format_route = c.obj(560, 155, "route float")
@@ -451,7 +619,7 @@ def restore():
     start, index = counter(c, 200, 130, BANDS)
     c.connect(t_all, 1, start, 0)
     t_i = c.obj(200, 230, "t f f")
-    first = c.obj(200, 255, "expr 1 + 3 * $f1")
+    first = c.obj(200, 255, "expr 2 + 3 * $f1")
     get = c.msg(200, 280, "get \\$1 3")
     write = c.obj(350, 460, "tabwrite \\$0-saved")
     c.connect(index, 0, t_i, 0)
@@ -468,9 +636,13 @@ def restore():
     sel_bad = c.obj(10, 475, "sel 0")
     c.connect(t_all, 0, verdict, 0)
     c.connect(verdict, 0, sel_bad, 0)
-    t_keep = c.obj(10, 500, "t b b")
+    t_keep = c.obj(10, 500, "t b b b")
     read_makeup = c.obj(100, 530, "v \\$0-restore-makeup")
     saved_makeup = c.obj(100, 555, "v \\$0-saved-makeup")
+    read_switch = c.obj(200, 530, "v \\$0-restore-accurate")
+    saved_switch = c.obj(200, 555, "v \\$0-saved-accurate")
+    c.connect(t_keep, 2, read_switch, 0)
+    c.connect(read_switch, 0, saved_switch, 0)
     has = c.msg(10, 530, "1")
     has_saved = c.obj(10, 600, "v \\$0-has-saved")
     c.connect(sel_bad, 0, t_keep, 0)
@@ -479,11 +651,13 @@ def restore():
     c.connect(t_keep, 0, has, 0)
     c.connect(has, 0, has_saved, 0)
     line = c.msg(300, 520, "the settings saved in this patch are not the panel's (its format %d "
-                           "with 31 levels and a make-up gain from %d to %d dB that it takes): "
-                           "not restored - the creation arguments stay in force"
+                           "with the accurate switch and 31 levels and a make-up gain from %d to "
+                           "%d dB that it takes): not restored - the creation arguments stay in force"
                            % (SAVE_FORMAT, MAKEUP_LOW, MAKEUP_HIGH))
     say = c.obj(300, 575, "print marblit-ui~")
-    t_refuse = c.obj(300, 490, "t b b")
+    t_refuse = c.obj(300, 490, "t b b b")
+    flagged = c.obj(600, 520, "s \\$0-flag-error")
+    c.connect(t_refuse, 2, flagged, 0)
     no = c.msg(500, 575, "0")
     c.connect(t_refuse, 1, no, 0)
     c.connect(no, 0, has_saved, 0)
@@ -498,9 +672,10 @@ def curve():
     """[pd curve]: the measured response, running only while switched on,
     for 2 s after each change (as in the help patch)."""
     c = Canvas("#N canvas 120 80 760 620 curve 10;")
-    c.text(10, 10, "Measured \\, not computed: this marblit~ has the panel's levels and gets one "
-                   "impulse every 32768 samples \\; the magnitude of its output spectrum is the "
-                   "response. It runs (switch~) only while the curve switch is on \\, and then "
+    c.text(10, 10, "Measured \\, not computed: this marblit~ has the panel's levels (relative to "
+                   "the highest \\, see [pd curve-levels]) and mode and gets one "
+                   "impulse every 32768 samples \\; the magnitude of its output spectrum \\, "
+                   "plus the highest level and the make-up gain \\, is the response. It runs (switch~) only while the curve switch is on \\, and then "
                    "only for 2 s after each change: nothing while off or idle., f 110")
     switch = c.obj(10, 80, "switch~")
     c.obj(420, 80, "array define \\$0-impulse 32768")
@@ -589,6 +764,10 @@ def curve():
     read = c.obj(400, 505, "tabread4 \\$0-power")
     db = c.obj(400, 530, "powtodb")
     minus = c.obj(400, 555, "- 100")
+    offset = c.obj(500, 505, "r \\$0-curve-offset")
+    less = c.obj(500, 530, "expr 100 - $f1")
+    c.connect(offset, 0, less, 0)
+    c.connect(less, 0, minus, 1)
     clip = c.obj(400, 580, "clip -24 24")
     write = c.obj(200, 600, "tabwrite \\$0-curve")
     c.connect(t_draw, 2, rate, 0)
@@ -611,13 +790,15 @@ def makeup():
     factor, 10^(dB/20) (exactly 1 at 0 dB)."""
     c = Canvas("#N canvas 140 120 420 220 makeup 10;")
     inlet = c.obj(10, 10, "inlet")
-    t = c.obj(10, 40, "t f f")
+    t = c.obj(10, 40, "t b f f")
     keep = c.obj(100, 70, "v \\$0-makeup")
     factor = c.obj(10, 100, "expr pow(10 \\, $f1 / 20)")
     send = c.obj(10, 130, "s \\$0-makeup-factor")
+    update = c.obj(200, 100, "s \\$0-curve-update")
     c.connect(inlet, 0, t, 0)
-    c.connect(t, 1, keep, 0)
-    c.connect(t, 0, factor, 0)
+    c.connect(t, 2, keep, 0)
+    c.connect(t, 1, factor, 0)
+    c.connect(t, 0, update, 0)
     c.connect(factor, 0, send, 0)
     c.text(10, 170, "the make-up gain: at 0 dB the output is multiplied by exactly 1")
     return c
@@ -633,13 +814,16 @@ def panel(c):
     c.obj(292, 5, "cnv 1 1 1 empty empty dB 0 8 0 10 %s %s 0" % (BACK, TEXT))
     c.obj(340, 5, "tgl 15 0 \\$0-curve-on \\$0-curve-set curve 19 8 0 10 #fcfcfc %s %s 0 1"
           % (FRONT, TEXT))
+    c.obj(410, 5, "tgl 15 0 \\$0-accurate-in \\$0-accurate-set accurate 19 8 0 10 #fcfcfc %s %s 0 1"
+          % (FRONT, TEXT))
     for i in range(BANDS):
         x = SLIDER_X0 + SLIDER_DX * i
         dy = -8 if i % 2 == 0 else -18
         c.obj(x, SLIDER_Y, "vsl %d %d -24 24 0 0 \\$0-b%d \\$0-s%d %s 0 %d 0 8 #fcfcfc %s %s 0 1"
               % (SLIDER_W, SLIDER_H, i, i, LABELS[i], dy, FRONT, TEXT))
         y = NUMBER_Y + (0 if i % 2 == 0 else 18)
-        c.add("#X floatatom %d %d 5 0 0 0 - \\$0-n%d \\$0-t%d 8;" % (x - 6, y, i, i))
+        c.add("#X floatatom %d %d 6 %d %d 0 - \\$0-n%d \\$0-t%d 8;"
+              % (x - 8, y, BOX_LOW, BOX_HIGH, i, i))
     right = SLIDER_X0 + SLIDER_DX * (BANDS - 1) + SLIDER_W + 4
     for y, text in ((SLIDER_Y, "+24"), (SLIDER_Y + SLIDER_H // 2 - 4, "0"),
                     (SLIDER_Y + SLIDER_H - 8, "-24"), (CURVE_Y, "+24"),
@@ -658,11 +842,12 @@ def logic(c):
     """Everything behind the panel."""
     y = LOGIC_Y
     c.text(10, y, "[marblit-ui~]: the panel of one marblit~. Inlet: the signal \\, and the "
-                  "object's messages (31 levels \\, list BAND LEVEL \\, reset) \\, which the "
-                  "sliders follow. Outlets: the signal \\, the 31 levels on every change. "
-                  "Arguments: 31 levels \\, as for the object. Levels and make-up gain are "
-                  "saved with the parent patch (savestate). Written by scripts/make_panel.py: "
-                  "change that and run it again \\, not this patch., f 120")
+                  "object's messages (31 levels \\, list BAND LEVEL \\, reset \\, accurate 0 or 1) "
+                  "\\, which the panel follows. Outlets: the signal \\, the 31 levels on every "
+                  "change. Arguments: 31 levels \\, as for the object. A new panel is in accurate "
+                  "mode. Levels \\, the accurate switch and make-up gain are saved with the parent "
+                  "patch (savestate). Written by scripts/make_panel.py: change that and run it "
+                  "again \\, not this patch., f 120")
     y += 70
     inlet = c.obj(10, y, "inlet~")
     eq = c.obj(10, y + 90, "marblit~")
@@ -703,12 +888,46 @@ def logic(c):
     to_object = c.obj(60, ry + 250, "s \\$0-object")
     bad_args = c.msg(300, ry + 200, "invalid initialization arguments (31 levels in dB): every band at 0 dB")
     say = c.obj(300, ry + 250, "print marblit-ui~")
-    c.connect(validate, 1, which, 0)
+    t_refused = c.obj(200, ry + 125, "t b b")
+    show = c.obj(260, ry + 150, "s \\$0-show")
+    c.connect(validate, 1, t_refused, 0)
+    c.connect(t_refused, 1, which, 0)
+    c.connect(t_refused, 0, show, 0)
     c.connect(which, 0, by_source, 0)
     c.connect(by_source, 0, raw, 0)
     c.chain(raw, trim, to_object)
     c.connect(by_source, 1, bad_args, 0)
     c.connect(bad_args, 0, say, 0)
+    flagged = c.obj(560, ry + 225, "s \\$0-flag-error")
+    c.connect(by_source, 1, flagged, 0)
+    # The panel's own refusals (creation arguments, saved settings) also get
+    # an error line from the object inside the panel, so that Find Last
+    # Error leads to the panel.
+    flag_error = c.obj(560, ry + 250, "r \\$0-flag-error")
+    error_msg = c.msg(560, ry + 275, "marblit-ui~-refused")
+    to_object_error = c.obj(560, ry + 300, "s \\$0-object")
+    c.chain(flag_error, error_msg, to_object_error)
+
+    # accurate mode: an accepted request sets the object, the curve's object
+    # and the switch; the switch sends a request
+    t_acc = c.obj(400, ry + 150, "t f f f")
+    keep_acc = c.obj(560, ry + 175, "v \\$0-accurate")
+    set_switch = c.msg(480, ry + 175, "set \\$1")
+    to_switch = c.obj(480, ry + 200, "s \\$0-accurate-set")
+    acc_msg = c.msg(400, ry + 175, "accurate \\$1")
+    acc_object = c.obj(400, ry + 200, "s \\$0-object")
+    acc_curve = c.obj(400, ry + 225, "s \\$0-curve-levels")
+    c.connect(validate, 2, t_acc, 0)
+    c.connect(t_acc, 2, keep_acc, 0)
+    c.connect(t_acc, 1, set_switch, 0)
+    c.connect(set_switch, 0, to_switch, 0)
+    c.connect(t_acc, 0, acc_msg, 0)
+    c.connect(acc_msg, 0, acc_object, 0)
+    c.connect(acc_msg, 0, acc_curve, 0)
+    switch_in = c.obj(720, ry + 150, "r \\$0-accurate-in")
+    switch_msg = c.msg(720, ry + 175, "accurate \\$1")
+    switch_request = c.obj(720, ry + 200, "s \\$0-request")
+    c.chain(switch_in, switch_msg, switch_request)
 
     sx = 620
     c.obj(sx, y, "array define \\$0-levels 31")
@@ -728,6 +947,8 @@ def logic(c):
     c.chain(reset, reset_msg, request)
 
     # the measured curve
+    c.obj(sx + 150, y + 50, "array define \\$0-relative 31")
+    c.sub(sx + 300, y + 505, "curve-levels", curve_levels())
     c.sub(sx + 300, y + 530, "curve", curve())
 
     # make-up gain
@@ -739,10 +960,12 @@ def logic(c):
     vy = ry + 300
     state = c.obj(10, vy, "savestate")
     t_save = c.obj(200, vy + 30, "t b b b")
-    format_ = c.msg(420, vy + 60, str(SAVE_FORMAT))
+    switch_now = c.obj(420, vy + 60, "v \\$0-accurate")
+    format_ = c.obj(420, vy + 85, "list prepend %d" % SAVE_FORMAT)
     saving = c.obj(200, vy + 200, "list store")
     c.connect(state, 1, t_save, 0)
-    c.connect(t_save, 2, format_, 0)
+    c.connect(t_save, 2, switch_now, 0)
+    c.connect(switch_now, 0, format_, 0)
     c.connect(format_, 0, saving, 1)
     start, index = counter(c, 260, vy + 60, BANDS + 1)
     c.connect(t_save, 1, start, 0)
@@ -768,10 +991,31 @@ def logic(c):
     # loadbang: the saved settings if there are any, else the arguments
     ly = vy + 170
     loadbang = c.obj(10, ly, "loadbang")
-    has_saved = c.obj(10, ly + 25, "v \\$0-has-saved")
-    sel = c.obj(10, ly + 50, "sel 1")
-    c.chain(loadbang, has_saved, sel)
-    t_saved = c.obj(10, ly + 75, "t b b")
+    t_load = c.obj(10, ly + 20, "t b b b")
+    has_saved = c.obj(10, ly + 45, "v \\$0-has-saved")
+    sel = c.obj(10, ly + 70, "sel 1")
+    c.connect(loadbang, 0, t_load, 0)
+    c.connect(t_load, 1, has_saved, 0)
+    c.connect(has_saved, 0, sel, 0)
+    # the accurate switch: as saved, or on for a new panel (first, so that
+    # it reaches the object before the levels)
+    saved_switch = c.obj(560, ly, "v \\$0-has-saved")
+    t_switch_load = c.obj(560, ly + 25, "sel 1")
+    read_saved_switch = c.obj(560, ly + 50, "v \\$0-saved-accurate")
+    new_panel = c.msg(660, ly + 50, "1")
+    switch_load = c.msg(560, ly + 75, "accurate \\$1")
+    to_request = c.obj(560, ly + 100, "s \\$0-request")
+    c.connect(t_load, 2, saved_switch, 0)
+    c.connect(saved_switch, 0, t_switch_load, 0)
+    c.connect(t_switch_load, 0, read_saved_switch, 0)
+    c.connect(t_switch_load, 1, new_panel, 0)
+    c.connect(read_saved_switch, 0, switch_load, 0)
+    c.connect(new_panel, 0, switch_load, 0)
+    c.connect(switch_load, 0, to_request, 0)
+    # last, every slider and box at its level, whatever came before
+    show_all = c.obj(10, ly + 280, "s \\$0-show")
+    c.connect(t_load, 0, show_all, 0)
+    t_saved = c.obj(10, ly + 95, "t b b")
     c.connect(sel, 0, t_saved, 0)
     saved_makeup = c.obj(100, ly + 100, "v \\$0-saved-makeup")
     t_makeup = c.obj(100, ly + 125, "t f f")

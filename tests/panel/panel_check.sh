@@ -8,10 +8,13 @@
 #  2. driver_open.pd opens the saved parent.pd in a fresh Pd: both panels
 #     restore their levels (not their creation arguments) and sound as they
 #     did, bit for bit;
-#  3. the saved parent.pd edited by hand four ways (too few numbers, a
-#     symbol, a level the object refuses, another format): one console line
-#     each, and panel A falls back to its creation arguments (B untouched);
-#     and with a make-up gain of +6 dB saved, A's output is its levels' times
+#  3. the saved parent.pd edited by hand six ways (too few numbers, a
+#     symbol, a level the object refuses, another format, an accurate switch
+#     that is neither 0 nor 1, a half of a number out of its range): one
+#     console line and one error line each, and panel A falls back to its
+#     creation arguments (B untouched); saved as the first version did
+#     (format 1, no accurate switch), A reopens with accurate mode off; and
+#     with a make-up gain of +6 dB saved, A's output is its levels' times
 #     10^(6/20);
 #  4. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
@@ -39,21 +42,25 @@ fail() {
 # 1. set by messages, recorded, saved
 run driver_set.pd set.log
 cat set.log
-[ "$(grep -c '^error: marblit~: invalid message$' set.log)" -eq 3 ] ||
-    fail "the three refused messages did not each get the object's error line"
-[ "$(grep -c -i -E 'error|couldn.t create' set.log)" -eq 3 ] || fail "other errors in the console"
+[ "$(grep -c '^error: marblit~: invalid message$' set.log)" -eq 5 ] ||
+    fail "the five refused messages did not each get the object's error line"
+[ "$(grep -c -i -E 'error|couldn.t create' set.log)" -eq 5 ] || fail "other errors in the console"
 expected_reports="reportA: 6 5 4 3 2 1 0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6
 reportA: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 0 0 0 0 0 0 0 0 0 0 0 0
 reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 0
-reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20"
+reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20
+reportA: 0 0 5 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20"
 [ "$(grep '^reportA:' set.log)" = "$expected_reports" ] ||
     fail "panel A's outlet did not report each change, and only those"
-[ "$(grep -c '^reportB:' set.log)" -eq 2 ] || fail "panel B's outlet did not report its two settings"
-"$check" same set.wav 0 2   # A and a plain marblit~ with the levels A was given
+[ "$(grep -c '^reportB:' set.log)" -eq 5 ] || fail "panel B's outlet did not report its five settings"
+# the float below the refused level is taken (770.636841 is not)
+grep -q '^reportB: -3 -3 -3 -3 -3 -3 770.637 ' set.log || fail "panel B refused 770.63678 dB"
+"$check" same set.wav 0 2   # A (new: accurate) and an accurate marblit~ with the levels A was given
 "$check" differ set.wav 0 3 # (not the creation arguments it started with)
-"$check" same set.wav 1 4   # B and its plain twin: the instances are independent
+"$check" differ set.wav 0 5 # (and not the plain object's)
+"$check" same set.wav 1 4   # B (accurate 0) and its plain twin: the instances are independent
 grep -q '^#A saved ' parent.pd || fail "the saved parent.pd holds no panel settings"
 cp parent.pd saved.pd
 
@@ -75,14 +82,24 @@ edit() { # NAME SED-EXPRESSION-ON-THE-FIRST-SAVED-LINE
     cat "edit-$1.log"
     [ "$(grep -c 'marblit-ui~: the settings saved in this patch are not the panel' "edit-$1.log")" -eq 1 ] ||
         fail "$1: no single line saying the saved settings were not restored"
+    [ "$(grep -c '^error: marblit~: invalid message$' "edit-$1.log")" -eq 1 ] ||
+        fail "$1: no error line for Find Last Error to lead to the panel"
     mv open.wav "edit-$1.wav"
     "$check" same "edit-$1.wav" 0 3 # A: its creation arguments
     "$check" same "edit-$1.wav" 1 4 # B: restored as saved
 }
 edit too-few 's/ [^ ]*;$/;/'
-edit symbol 's/^#A saved 1 0 0 0/#A saved 1 x 0 0/'
-edit refused-level 's/^#A saved 1 0 0 0/#A saved 1 0 0 900/'
-edit other-format 's/^#A saved 1 /#A saved 2 /'
+edit symbol 's/^#A saved 2 1 0 0 0/#A saved 2 1 x 0 0/'
+edit refused-level 's/^#A saved 2 1 0 0 0/#A saved 2 1 0 0 900/'
+edit other-format 's/^#A saved 2 /#A saved 3 /'
+edit switch-not-0-or-1 's/^#A saved 2 1 /#A saved 2 7 /'
+edit low-half-out-of-range 's/^#A saved 2 1 0 0 0/#A saved 2 1 0 0 70000/'
+# saved by the first version (format 1: no accurate switch): reopens with
+# accurate mode off, as it sounded
+sed -e '0,/^#A saved 2 1 /s//#A saved 1 /' saved.pd >parent.pd
+run driver_open.pd format1.log
+grep -q -i -E 'error|not restored' format1.log && fail "a format 1 setting was refused"
+"$check" same open.wav 0 5
 # a make-up gain of +6 dB written the panel's way (6 = 384 * 65536 * 2^-22):
 # restored, A is its levels times 10^(6/20)
 awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; sub(/ 0 0 0;$/, " -22 384 0;") } { print }' \
