@@ -93,7 +93,7 @@ help_picture() { # OUT.png
 EOF
     open_window 'marblit~-help.pd' "$top/equalizer/marblit~-help.pd" "$work/dsp_on.pd"
     # The smile preset, then the 1k slider (band 17) from 0 dB up to about +12.
-    click 360 720
+    click 360 660
     sleep 0.5
     drag 539 239 230 220 210 207
     sleep 2
