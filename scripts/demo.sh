@@ -133,11 +133,19 @@ if [ $# -eq 0 ]; then
     render response.pd 48000
     build/demo/marblit_response "$work/response.wav" "$work"
     gnuplot -e "dir='$work'" scripts/demo/response.gp
-    mv "$work/response.png" "$out/"
-    echo "Response:  $out/response.png"
+    gnuplot -e "dir='$work'" scripts/demo/modes.gp
+    mv "$work/response.png" "$work/modes.png" "$out/"
+    echo "Response:  $out/response.png (plain), $out/modes.png (the smile in both modes)"
     cp scripts/demo/loudness.pd "$work/"
     render loudness.pd 48000
-    build/demo/marblit_loudness "$work/loudness.wav"
+    build/demo/marblit_loudness "$work/loudness.wav" plain
+    # The same in accurate mode: every object of the patch told so at load.
+    { cat scripts/demo/loudness.pd
+      echo '#X obj 300 20 loadbang;'
+      echo '#X msg 300 45 \; marblit-mode accurate 1;'
+      echo '#X connect 35 0 36 0;'; } >"$work/loudness-accurate.pd"
+    render loudness-accurate.pd 48000
+    build/demo/marblit_loudness "$work/loudness.wav" accurate
 else
     # Any file libsndfile reads (WAV with its chunks in any order, AIFF,
     # FLAC, ...), at its own rate and with all its channels, as the float

@@ -3,7 +3,8 @@
 // object with every band at 0 dB and with band 17 at six levels. Prints, in
 // dB, the flat setting against the input and each level's change against
 // the flat setting (the change a slider move gives that sine).
-//   marblit_loudness LOUDNESS.wav
+//   marblit_loudness LOUDNESS.wav [MODE]
+// MODE names the mode the objects were in, for the heading (plain, accurate).
 #include "wav.h"
 
 #include <cmath>
@@ -26,8 +27,8 @@ double Db(double ratio) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: marblit_loudness LOUDNESS.wav\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: marblit_loudness LOUDNESS.wav [MODE]\n");
         return 2;
     }
     const FloatWav wav = ReadFloatWav(argv[1]);
@@ -37,8 +38,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     const double dry = Rms(wav.samples[0]), flat = Rms(wav.samples[1]);
-    std::printf("A sine at band 17's centre (1015.9 Hz, the band labelled 1k), %u Hz:\n",
-                wav.sample_rate);
+    std::printf("A sine at band 17's centre (1015.9 Hz, the band labelled 1k), %u Hz%s%s:\n",
+                wav.sample_rate, argc == 3 ? ", " : "", argc == 3 ? argv[2] : "");
     std::printf("  every band at 0 dB: %+.1f dB against the input\n", Db(flat / dry));
     const int levels[] = {-24, -12, -6, 6, 12, 24};
     for (int k = 0; k < 6; ++k) {
