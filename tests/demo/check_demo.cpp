@@ -85,11 +85,14 @@ bool WriteWithSndfile(const std::string &path, int format, int rate, int channel
     SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file)
         return false;
-    // The 16-bit tone as floats in -1..1, which every format stores exactly.
+    // The 16-bit tone as floats in -1..1, which every format stores exactly;
+    // each channel its own frequency (so that channels cannot pass for each
+    // other).
     std::vector<float> samples;
     for (int j = 0; j < frames; ++j)
         for (int c = 0; c < channels; ++c)
-            samples.push_back(float(Tone(j, rate, c == 0 ? 220.0 : 1500.0)) / 32768.0f);
+            samples.push_back(float(Tone(j, rate, c == 0 ? 220.0 : 1500.0 + 700.0 * (c - 1))) /
+                              32768.0f);
     const bool written = sf_writef_float(file, samples.data(), frames) == frames;
     sf_close(file);
     return written;
@@ -142,6 +145,7 @@ int Make(const std::string &dir) {
         WriteWithSndfile(dir + "/mono.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 32000, 1, 16000) &&
         WriteWithSndfile(dir + "/stereo24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 2, 9600) &&
         WriteWithSndfile(dir + "/short.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 8000) &&
+        WriteWithSndfile(dir + "/five.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 5, 8000) &&
         WriteFullRangeFloatWav(dir + "/full_range.wav");
     if (!ok)
         std::fprintf(stderr, "check_demo: cannot write the inputs into %s\n", dir.c_str());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo's file mode as a user runs it: a WAV whose LIST chunk comes first,
-# a stereo float WAV, a 16-bit AIFF, a 24-bit WAV, a FLAC file and a float
+# a stereo float WAV, a 16-bit AIFF, a 24-bit WAV, a FLAC file, a
+# five-channel float WAV (every channel its own tone) and a float
 # WAV whose samples span the float range (which reach the object unchanged),
 # with a level written +12; each output checked channel by channel against
 # the reference routine, and the console naming the file written with its
@@ -19,7 +20,7 @@ export MARBLIT_DEMO_OUT=$work/out
 
 levels=(3 0 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 -12 0 0 +12 0 0 0 0 0 0 0 0 0 6)
 plain=("${levels[@]/#+/}")
-for input in list_first.wav stereo.wav mono.aiff stereo24.wav short.flac full_range.wav; do
+for input in list_first.wav stereo.wav mono.aiff stereo24.wav short.flac five.wav full_range.wav; do
     "$demo" "$work/$input" "${levels[@]}" >"$work/demo.log"
     cat "$work/demo.log"
     result=$work/out/${input%.*}-eq.wav
