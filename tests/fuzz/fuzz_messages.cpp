@@ -5,13 +5,17 @@
 //    one error line exactly when 31 atoms hold one that is not, none
 //    otherwise;
 //  - a message: if refused, exactly one "marblit~: invalid message" line and
-//    not one gain changed; if taken, no line and only the gains it names
-//    changed (to DbToA of the level).
+//    not one level or gain changed; if taken, no line and only the levels it
+//    names changed; the gains are DbToA of the levels, or in accurate mode
+//    (after "accurate" with a non-zero number, once a DSP start has designed
+//    the bands) the fit of the levels, computed afresh in a workspace of the
+//    fuzzer's own: the same bits, whatever came before.
 // A usable level is a number whose gain DbToA is finite (not NaN, not above
 // about 770 dB); any other level makes its message or creation refused.
 // DSP blocks between them run on signals of one to four channels.
 // Out-of-bounds access anywhere shows as an ASan report.
 #include "filter_bank.h"
+#include "gain_fit.h"
 #include "host_double.h"
 
 #include <cmath>
@@ -45,9 +49,9 @@ const float kSpecial[] = {
     31.0f,         -1.0f,          3.9f,          2.99f,          1e-45f,        -1e-45f,
     3.4028235e38f, -3.4028235e38f, 770.0f,        771.0f,         800.0f,        -800.0f,
 };
-const char *const kSymbols[] = {"list",   "reset",    "List",   "RESET",   "",
-                                "x",      "dsp",      "float",  "bang",    "set",
-                                "signal", "anything", "symbol", "marblit~"};
+const char *const kSymbols[] = {"list",   "reset",    "List",   "RESET",    "",
+                                "x",      "dsp",      "float",  "bang",     "set",
+                                "signal", "anything", "symbol", "marblit~", "accurate"};
 
 float Number(Input &in) {
     const uint8_t kind = in.Byte();
@@ -130,27 +134,48 @@ void CheckGains(const t_marblit *x, const float *expected, const char *what) {
             Fail(what);
 }
 
+// The gains the levels must have: DbToA of each, or in accurate mode with
+// designed bands the fit's, from a workspace of the fuzzer's own.
+void ExpectedGains(const t_marblit *x, const float *levels, float *gains) {
+    if (x->accurate && x->sample_rate > 0.0f) {
+        static marblit_fit fit;
+        marblit_fit_responses(fit, x);
+        marblit_fit_gains(fit, levels, gains);
+        for (int i = 0; i < kBandCount; ++i)
+            if (!std::isfinite(gains[i]))
+                Fail("a fitted gain is not finite");
+        return;
+    }
+    for (int i = 0; i < kBandCount; ++i)
+        gains[i] = DbToA(levels[i]);
+}
+
 void Message(t_marblit *x, Input &in) {
     const bool list = in.Byte() < 200;
     const char *selector = list ? "list" : Text(in);
     const std::vector<t_atom> atoms = Atoms(in);
-    float expected[kBandCount];
-    std::memcpy(expected, x->gains, sizeof expected);
+    float levels[kBandCount];
+    std::memcpy(levels, x->levels, sizeof levels);
+    const int mode = x->accurate;
     bool accepted = false;
     if (std::strcmp(selector, "list") == 0) {
         if (atoms.size() == 31 && AllUsableLevels(atoms)) {
             for (int i = 0; i < kBandCount; ++i)
-                expected[i] = DbToA(atoms[size_t(i)].a_w.w_float);
+                levels[i] = atoms[size_t(i)].a_w.w_float;
             accepted = true;
         } else if (atoms.size() == 2 && atoms[0].a_type == A_FLOAT && UsableLevel(atoms[1])) {
-            expected[ExpectedBand(atoms[0].a_w.w_float)] = DbToA(atoms[1].a_w.w_float);
+            levels[ExpectedBand(atoms[0].a_w.w_float)] = atoms[1].a_w.w_float;
             accepted = true;
         }
     } else if (std::strcmp(selector, "reset") == 0) {
-        for (float &g : expected)
-            g = 1.0f;
+        for (float &l : levels)
+            l = 0.0f;
         accepted = true;
+    } else if (std::strcmp(selector, "accurate") == 0) {
+        accepted = atoms.size() == 1 && atoms[0].a_type == A_FLOAT;
     }
+    float before[kBandCount];
+    std::memcpy(before, x->gains, sizeof before);
     host::Send(x, selector, atoms);
     const std::vector<host::ConsoleLine> lines = host::TakeConsole();
     if (accepted && !lines.empty())
@@ -158,9 +183,22 @@ void Message(t_marblit *x, Input &in) {
     if (!accepted && (lines.size() != 1 || lines[0].text != "marblit~: invalid message" ||
                       !lines[0].error || lines[0].object != x))
         Fail("a refused message did not post exactly one error line");
-    CheckGains(x, expected,
-               accepted ? "an accepted message set the wrong gains"
-                        : "a refused message changed a gain");
+    for (int i = 0; i < kBandCount; ++i)
+        if (!SameBits(x->levels[i], levels[i]))
+            Fail(accepted ? "an accepted message set the wrong levels"
+                          : "a refused message changed a level");
+    if (!accepted) {
+        if (x->accurate != mode)
+            Fail("a refused message changed the mode");
+        CheckGains(x, before, "a refused message changed a gain");
+        return;
+    }
+    if (std::strcmp(selector, "accurate") == 0 &&
+        x->accurate != (atoms[0].a_w.w_float != 0.0f ? 1 : 0))
+        Fail("accurate did not set the mode");
+    float expected[kBandCount];
+    ExpectedGains(x, levels, expected);
+    CheckGains(x, expected, "an accepted message set the wrong gains");
 }
 
 t_marblit *Create(Input &in) {
@@ -201,6 +239,9 @@ void Blocks(t_marblit *x, Input &in) {
     host::ForcePath(marblit_path::automatic);
     if (x->channels != channels)
         Fail("the state is not sized for the signal's channels");
+    float expected[kBandCount];
+    ExpectedGains(x, x->levels, expected);
+    CheckGains(x, expected, "the gains after a DSP start are not the levels'");
     for (int c = 0; c < x->channels; ++c) {
         const marblit_state state = marblit_channel_state(x, c);
         for (const double *values : {state.x1, state.x2, state.y1, state.y2})
