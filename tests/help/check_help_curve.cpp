@@ -10,6 +10,9 @@
 //   0.5 dB: the curve shows what the object does, and was redrawn in time.
 // - At every band centre the flat curve lies within 0.5 dB of the flat
 //   response measured from the impulse response (as scripts/demo.sh does).
+// - The accurate mode's flat curve lies within 0.5 dB of the fit's flat
+//   response (0.80 dB at most from 0 dB) at every band centre: the second
+//   curve is the accurate mode's.
 #include "wav.h"
 
 #include <cmath>
@@ -72,14 +75,15 @@ int main(int argc, char **argv) {
         if (line.rfind("slider17: ", 0) == 0)
             slider.push_back(line.substr(10));
         if (line.find("error") != std::string::npos ||
-            line.find("couldn't create") != std::string::npos)
+            line.find("couldn't create") != std::string::npos ||
+            line.find("connection failed") != std::string::npos)
             Fail("the console shows an error: " + line);
     }
     const std::vector<std::string> expected = {"0", "-5", "0", "12"};
     if (slider != expected)
         Fail("slider 17 reads 0 dB at load, then follows the preset (-5) and reset (0)");
 
-    const FloatWav curves = Read(dir + "/curves.wav", 2);
+    const FloatWav curves = Read(dir + "/curves.wav", 3);
     const FloatWav sines = Read(dir + "/sines.wav", 2);
     const FloatWav impulse = Read(dir + "/impulse.wav", 1);
     if (failures)
@@ -114,5 +118,18 @@ int main(int argc, char **argv) {
                 worst);
     if (!(worst <= kTolerance))
         Fail("the flat curve matches the measured flat response at the band centres");
+
+    // The accurate mode's flat response is within 0.80 dB of 0 dB at every
+    // centre (the fit's floor): its curve, drawn as closely as the plain one,
+    // within that and the tolerance.
+    const std::vector<float> &accurate = curves.samples[2];
+    double farthest = 0;
+    for (int i = 0; i < kBands; ++i)
+        farthest = std::fmax(farthest, std::fabs(double(accurate[size_t(kPointsPerBand * i)])));
+    std::printf("flat setting, accurate mode: the curve is within %.2f dB of 0 dB at every band "
+                "centre\n",
+                farthest);
+    if (!(farthest <= 0.80 + kTolerance))
+        Fail("the accurate curve of the flat setting follows the sliders at the band centres");
     return failures ? 1 : 0;
 }
