@@ -3,9 +3,13 @@
  * marblit~ module, callable from C and C++ (or found with dlsym in the loaded
  * module). All of them are stateless; most work on 32-bit floats.
  *
- * Precision: every function rounds exactly where its comment says, so that
- * results are the same bits on every x86-64 (the module is built without
- * fused multiply-add and without fast-math).
+ * Precision: every function rounds exactly where its comment says, and the
+ * module is built without fused multiply-add and without fast-math. So the
+ * functions made of arithmetic alone (complex numbers, rounding, repair,
+ * interpolation, arrays, Clip and its kin) give the same bits on every
+ * platform; those that call a maths library function (DbToA, AToDb and the
+ * scalar wrappers of powf, sinf, atan2f and the like) give what that
+ * platform's library gives, which may differ in the last bit.
  */
 #ifndef MARBLIT_UTILITY_H
 #define MARBLIT_UTILITY_H
