@@ -18,13 +18,14 @@
 //      for ever higher p (2 to 64, kFitNorms), so that the largest errors
 //      count ever more and the fit tends to the smallest largest error;
 //   4. steps 2 and 3 once from the levels' own amplitudes, and where a band
-//      lies deep below its neighbours once more with those neighbours
-//      inverted (the response of a deep dip is best made by cancellation);
+//      lies far above or below its neighbours (a peak or a dip) once more
+//      with those neighbours inverted (such a response is best made by
+//      cancellation, which the steps do not reach from positive gains);
 //   5. of every set of gains tried, the one with the smallest largest error,
 //      scaled back by the highest level.
 // Every step is a fixed count of additions, multiplications, divisions and
-// square roots in a fixed order (the logarithms and exponentials from
-// exact_math.h), so the gains are the same bits on every platform, and they
+// square roots in a fixed order (the logarithm, exponential, sine and
+// cosine from exact_math.h), so the gains are the same bits on every platform, and they
 // depend on the levels and the designed coefficients alone.
 //
 // The unknowns are the columns of the response matrix (re, im): a band's
