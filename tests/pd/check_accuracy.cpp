@@ -1,7 +1,8 @@
 // Measures how closely the equalizer follows its levels, from the impulse
 // responses tests/pd/accuracy.pd records in the real host:
 //
-//   check_accuracy RESULT.wav RATE CONSOLE.log
+//   check_accuracy RESULT.wav CONSOLE.log
+// (the sample rate is the recording's)
 //
 // For every setting, in the plain and the accurate mode: the response's
 // magnitude (its discrete-time Fourier transform, summed in double) at each
@@ -108,13 +109,12 @@ double LargestError(const std::vector<float> &response, const std::vector<double
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: check_accuracy RESULT.wav RATE CONSOLE.log\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: check_accuracy RESULT.wav CONSOLE.log\n");
         return 2;
     }
-    const double rate = std::atof(argv[2]);
     int failures = 0;
-    std::ifstream log(argv[3]);
+    std::ifstream log(argv[2]);
     for (std::string line; std::getline(log, line);)
         if (line.find("error") != std::string::npos) {
             std::fprintf(stderr, "FAIL: Pd posted: %s\n", line.c_str());
@@ -127,6 +127,7 @@ int main(int argc, char **argv) {
                                        : wav.error.c_str());
         return 1;
     }
+    const double rate = double(wav.sample_rate);
     std::printf("| setting | plain | accurate |  (largest error in dB at %g Hz)\n|---|---|---|\n",
                 rate);
     for (size_t s = 0; s < kSettings.size(); ++s) {
