@@ -1,11 +1,14 @@
 // The block routines side by side: the reference (band by band over the
-// block), each vector path this processor runs, and the routine a DSP start
-// schedules, at several block lengths, in the host's sample type (a build
-// with MARBLIT_FLOATSIZE=64 measures the double-precision routines),
-// 48000 Hz, every band sounding. Prints Google Benchmark's own lines, then a
-// table of ns per band and sample and the speed-up over the reference.
+// block), each vector routine this processor runs, and the routine a DSP
+// start schedules, at several block lengths, at rest and with every gain
+// gliding, in the host's sample type (a build with MARBLIT_FLOATSIZE=64
+// measures the double-precision routines), 48000 Hz, every band sounding.
+// Prints Google Benchmark's own lines, then tables of ns per band and
+// sample, the speed-up over the reference, and the cost of a block during a
+// glide against one at rest.
 #include "filter_bank.h"
 #include "host_double.h"
+#include "routines.h"
 #include "setting.h"
 
 #include <benchmark/benchmark.h>
@@ -23,24 +26,38 @@ namespace {
 const int kLengths[] = {1, 2, 4, 8, 16, 64, 256, 1024};
 const int kRepetitions = 30;
 
-struct PathName {
-    marblit_path path;
-    const char *name;
-};
-// "scheduled" is what a DSP start picks on this machine (at every length).
-const PathName kPaths[] = {{marblit_path::reference, "reference"},
-                           {marblit_path::sse2, "sse2"},
-                           {marblit_path::avx2, "avx2"},
-                           {marblit_path::neon, "neon"},
-                           {marblit_path::automatic, "scheduled"}};
+// Every row of the routine table this processor runs, and "scheduled", what
+// a DSP start picks on this machine (at every length).
+std::vector<const marblit_routine *> Rows() {
+    std::vector<const marblit_routine *> rows;
+    for (const marblit_routine &row : marblit_routines())
+        if (marblit_runs_here(row))
+            rows.push_back(&row);
+    return rows;
+}
 
-void BlockRoutine(benchmark::State &state, marblit_path path) {
+// Puts every band in a glide that lasts longer than any measurement: each
+// block then runs the routine's glide variant, every gain moving.
+void GlideForever(t_marblit *x) {
+    for (int i = 0; i < kBandCount; ++i) {
+        x->glide.from[i] = 0.5 * double(x->gains[i]);
+        x->glide.slope[i] = 1e-12;
+        x->glide.length[i] = 1e300;
+        x->glide.position[i] = 0.0;
+    }
+    x->glide.bands = kBandCount;
+}
+
+// routine: a table row, or null for the one a DSP start schedules.
+void BlockRoutine(benchmark::State &state, const marblit_routine *routine, bool glide) {
     const int n = int(state.range(0));
     host::Load();
     t_marblit *x = host::Create(host::Floats(BenchLevels()));
     std::vector<t_sample> in = BenchInput(size_t(n)), out(in.size());
-    host::ForcePath(path);
+    host::ForceRoutine(routine ? routine->name : nullptr);
     host::Scheduled s = host::StartDsp(x, kBenchRate, n, in.data(), out.data());
+    if (glide)
+        GlideForever(x);
     std::vector<t_int> words = s.words;
     for (auto _ : state) {
         s.routine(words.data());
@@ -50,7 +67,7 @@ void BlockRoutine(benchmark::State &state, marblit_path path) {
     state.counters["ns_per_band_sample"] =
         benchmark::Counter(double(state.iterations()) * n * kBandCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    host::ForcePath(marblit_path::automatic);
+    host::ForceRoutine(nullptr);
     host::Destroy(x);
 }
 
@@ -118,14 +135,21 @@ void Repeat(benchmark::internal::Benchmark *b) {
         });
 }
 
+std::string Name(const marblit_routine *routine, bool glide) {
+    return std::string(routine ? routine->name : "scheduled") + (glide ? "_glide" : "");
+}
+
 int main(int argc, char **argv) {
-    for (const PathName &p : kPaths) {
-        if (!marblit_path_supported(p.path))
-            continue;
-        auto *b = benchmark::RegisterBenchmark(p.name, BlockRoutine, p.path);
-        Repeat(b);
-        for (int n : kLengths)
-            b->Arg(n);
+    std::vector<const marblit_routine *> measured = Rows();
+    measured.push_back(nullptr);
+    for (bool glide : {false, true}) {
+        for (const marblit_routine *routine : measured) {
+            auto *b = benchmark::RegisterBenchmark(Name(routine, glide).c_str(), BlockRoutine,
+                                                   routine, glide);
+            Repeat(b);
+            for (int n : kLengths)
+                b->Arg(n);
+        }
     }
     for (bool one_object : {false, true}) {
         auto *b = benchmark::RegisterBenchmark(one_object ? "one_object" : "separate", Channels,
@@ -138,23 +162,39 @@ int main(int argc, char **argv) {
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    const std::vector<const marblit_routine *> vector_rows(measured.begin() + 1, measured.end());
     std::printf("\n| block length | reference ns/band-sample |");
-    for (const PathName &p : kPaths)
-        if (p.path != marblit_path::reference && marblit_path_supported(p.path))
-            std::printf(" %s ns/band-sample | %s speed-up |", p.name, p.name);
+    for (const marblit_routine *r : vector_rows)
+        std::printf(" %s ns/band-sample | %s speed-up |", Name(r, false).c_str(),
+                    Name(r, false).c_str());
     std::printf("\n|---|---|");
-    for (const PathName &p : kPaths)
-        if (p.path != marblit_path::reference && marblit_path_supported(p.path))
-            std::printf("---|---|");
+    for (size_t k = 0; k < vector_rows.size(); ++k)
+        std::printf("---|---|");
     std::printf("\n");
     for (int n : kLengths) {
         const double reference = reporter.ns[{"reference", n}];
         std::printf("| %d | %.3f |", n, reference);
-        for (const PathName &p : kPaths) {
-            if (p.path == marblit_path::reference || !marblit_path_supported(p.path))
-                continue;
-            const double v = reporter.ns[{p.name, n}];
+        for (const marblit_routine *r : vector_rows) {
+            const double v = reporter.ns[{Name(r, false), n}];
             std::printf(" %.3f | %.2fx |", v, v > 0 ? reference / v : 0.0);
+        }
+        std::printf("\n");
+    }
+    // A block with every gain gliding against one at rest, routine by routine.
+    std::printf("\n| block length |");
+    for (const marblit_routine *r : measured)
+        std::printf(" %s glide ns/band-sample | %s glide / at rest |", Name(r, false).c_str(),
+                    Name(r, false).c_str());
+    std::printf("\n|---|");
+    for (size_t k = 0; k < measured.size(); ++k)
+        std::printf("---|---|");
+    std::printf("\n");
+    for (int n : kLengths) {
+        std::printf("| %d |", n);
+        for (const marblit_routine *r : measured) {
+            const double rest = reporter.ns[{Name(r, false), n}];
+            const double glide = reporter.ns[{Name(r, true), n}];
+            std::printf(" %.3f | %.2f |", glide, rest > 0 ? glide / rest : 0.0);
         }
         std::printf("\n");
     }

@@ -3,42 +3,31 @@
 // instruction-level estimate of bench/estimate.sh, which runs it under qemu
 // twice with different block counts: what differs between the two runs is
 // the work of the extra blocks alone.
-//   profile_blocks reference|sse2|avx2|neon BLOCK_LENGTH BLOCKS
+//   profile_blocks ROUTINE BLOCK_LENGTH BLOCKS
+// ROUTINE: a name in the routine table (reference, sse2, avx2, neon).
 #include "filter_bank.h"
 #include "host_double.h"
 #include "setting.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 int main(int argc, char **argv) {
     if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: profile_blocks reference|sse2|avx2|neon BLOCK_LENGTH BLOCKS\n");
+        std::fprintf(stderr, "usage: profile_blocks ROUTINE BLOCK_LENGTH BLOCKS\n");
         return 2;
     }
-    const struct {
-        const char *name;
-        marblit_path path;
-    } paths[] = {{"reference", marblit_path::reference},
-                 {"sse2", marblit_path::sse2},
-                 {"avx2", marblit_path::avx2},
-                 {"neon", marblit_path::neon}};
-    marblit_path path = marblit_path::automatic;
-    for (const auto &p : paths)
-        if (!std::strcmp(argv[1], p.name))
-            path = p.path;
+    const marblit_routine *routine = marblit_routine_named(argv[1]);
     const int n = std::atoi(argv[2]), blocks = std::atoi(argv[3]);
-    if (path == marblit_path::automatic || !marblit_path_supported(path) || n < 1 || blocks < 0) {
-        std::fprintf(stderr, "profile_blocks: no such path here, or a bad count\n");
+    if (!routine || !marblit_runs_here(*routine) || n < 1 || blocks < 0) {
+        std::fprintf(stderr, "profile_blocks: no such routine here, or a bad count\n");
         return 2;
     }
     host::Load();
     t_marblit *x = host::Create(host::Floats(BenchLevels()));
     std::vector<t_sample> in = BenchInput(size_t(n)), out(in.size());
-    host::ForcePath(path);
+    host::ForceRoutine(routine->name);
     host::Scheduled s = host::StartDsp(x, kBenchRate, n, in.data(), out.data());
     std::vector<t_int> words = s.words;
     for (int b = 0; b < blocks; ++b)

@@ -1,48 +1,21 @@
-// The filter bank: band design at DSP start and the block routines.
+// The filter bank: band design at DSP start and the reference block routine.
 //
 // Band i is the second-order band-pass (RBJ cookbook form, 0 dB peak gain)
 //   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2)
 // centred at frequencies[i] Hz and `bandwidth` octaves wide, run in direct
 // form I in double precision. The output sample is the sum over the bands, in
 // band order 0..30, of gains[i] * y_i, rounded to the host's sample type after
-// every band (float; in a double-precision Pd, double: no rounding).
+// every band (float; in a double-precision Pd, double: no rounding). During
+// a glide band i's weight at each sample is g(k) (glide.h), not gains[i].
 #ifndef MARBLIT_FILTER_BANK_H
 #define MARBLIT_FILTER_BANK_H
 
 #include "marblit.h"
 
-#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
-#define MARBLIT_X86 1
-#else
-#define MARBLIT_X86 0
-#endif
-#if defined(__aarch64__) || defined(_M_ARM64)
-#define MARBLIT_AARCH64 1
-#else
-#define MARBLIT_AARCH64 0
-#endif
-
-// Which block routine the DSP start schedules.
-enum class marblit_path {
-    automatic, // the widest one this processor runs
-    reference, // band by band over the block, exactly as the design reads
-    sse2,      // two bands per vector lane group (any x86-64)
-    avx2,      // four bands per vector lane group
-    neon,      // two bands per vector lane group (any AArch64)
-};
-
-// The block routine of a path (automatic: the one a DSP start picks on this
-// processor, at every block length).
-marblit_kernel marblit_kernel_for(marblit_path path);
-// The routine `automatic` stands for on this processor.
-marblit_path marblit_best_path();
-// Whether this processor can run the path.
-bool marblit_path_supported(marblit_path path);
-
 // Designs the 31 band-passes for the record's sample rate into b0..a2. A band
 // centred at or above half the sample rate, or whose coefficients come out
 // non-finite, is made silent (coefficients 0, its y1 and y2 cleared in every
-// channel).
+// channel). Copies the coefficients into the vector routines' lanes too.
 void marblit_design_bands(t_marblit *x);
 
 // Sets every filter state value of a channel that is not finite, or smaller
@@ -66,23 +39,17 @@ static inline double marblit_flushed(double v) {
     return (__builtin_fabs(v) >= kFlushFloor && marblit_finite(v)) ? v : 0.0;
 }
 
-// The block routines. All of them give the same bits for the same record.
+// The reference block routines (the first row of routines.h), for gains at
+// rest and during a glide; the vector routines give the same bits. And the
+// routine of a DSP start that could not have its memory: silence.
 void marblit_kernel_reference(t_marblit *x, const marblit_state &state, const t_sample *in,
                               t_sample *out, int n);
+void marblit_glide_reference(t_marblit *x, const marblit_state &state, const t_sample *in,
+                             t_sample *out, int n);
 void marblit_kernel_silent(t_marblit *x, const marblit_state &state, const t_sample *in,
                            t_sample *out, int n);
-#if MARBLIT_X86
-void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
-                         t_sample *out, int n);
-void marblit_kernel_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
-                         t_sample *out, int n);
-#endif
-#if MARBLIT_AARCH64
-void marblit_kernel_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
-                         t_sample *out, int n);
-#endif
 
-// Sizes the state for `channels` channels (at least 1): the state of the
+// Sizes the state (dsp.cpp) for `channels` channels (at least 1): the state of the
 // channels that remain is kept, new channels start from zero, and what a
 // smaller count no longer needs is released. False, with nothing changed,
 // when the memory cannot be had.

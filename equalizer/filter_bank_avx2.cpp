@@ -32,6 +32,10 @@ struct Avx2 {
     static __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
     static __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
     static __m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+    // Per lane: x where a < b, else y.
+    static __m256d SelectBelow(__m256d a, __m256d b, __m256d x, __m256d y) {
+        return _mm256_blendv_pd(y, x, _mm256_cmp_pd(a, b, _CMP_LT_OQ));
+    }
     // marblit_flushed on all four lanes (NaN fails both tests).
     static __m256d Flushed(__m256d v) {
         const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
@@ -51,5 +55,10 @@ struct Avx2 {
 
 void marblit_kernel_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n) {
-    LaneKernel<Avx2, Lanes128>::Run(x, state, in, out, n);
+    LaneKernel<Avx2, Lanes128>::Run<false>(x, state, in, out, n);
+}
+
+void marblit_glide_avx2(t_marblit *x, const marblit_state &state, const t_sample *in, t_sample *out,
+                        int n) {
+    LaneKernel<Avx2, Lanes128>::Run<true>(x, state, in, out, n);
 }

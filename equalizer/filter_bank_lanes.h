@@ -49,11 +49,16 @@
 // are flushed to zero, and such a band above a quarter of the sample rate
 // then adds +0 with b1 x1 but -0 without it, which is the output's sign.
 #include "filter_bank.h"
+#include "glide.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
+
+// The sample numbers 1, 2, ..., of a vector's lanes, from a glide's first
+// sample on (GlideGains).
+alignas(64) const double kSampleOffsets[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Whether each of the two histories holds one value in all kBandCount bands,
 // bit for bit (-0 and +0 differ).
@@ -163,11 +168,14 @@ template <class L, class P> struct LaneKernel {
         double x1, x2;
     };
 
+    // kGlide: the block runs during a glide, each band weighted by its
+    // glide's g(k) at each sample (glide.h) rather than by its gain.
+    template <bool kGlide>
     static void Run(t_marblit *x, const marblit_state &bank, const t_sample *in, t_sample *out,
                     int n) {
         const marblit_lanes &lanes = marblit_lanes_of(x);
         if (!lanes.uniform_b1 || !SameInEveryBand(bank.x1, bank.x2)) {
-            marblit_kernel_reference(x, bank, in, out, n);
+            (kGlide ? marblit_glide_reference : marblit_kernel_reference)(x, bank, in, out, n);
             return;
         }
         const bool product =
@@ -176,24 +184,24 @@ template <class L, class P> struct LaneKernel {
         // whose chunk length is a constant (kCount, see Block): any block of
         // whole chunks, and a block of kShortBlock samples.
         if (n % kChunkLength == 0)
-            return Variant<kChunkLength>(product, x, bank, in, out, n);
+            return Variant<kGlide, kChunkLength>(product, x, bank, in, out, n);
         if (n == kShortBlock)
-            return Variant<kShortBlock>(product, x, bank, in, out, n);
-        Variant<0>(product, x, bank, in, out, n);
+            return Variant<kGlide, kShortBlock>(product, x, bank, in, out, n);
+        Variant<kGlide, 0>(product, x, bank, in, out, n);
     }
     // The block routine with or without b1 x1, as `product` says.
-    template <int kCount>
+    template <bool kGlide, int kCount>
     static void Variant(bool product, t_marblit *x, const marblit_state &bank, const t_sample *in,
                         t_sample *out, int n) {
-        product ? Block<true, kCount>(x, bank, in, out, n)
-                : Block<false, kCount>(x, bank, in, out, n);
+        product ? Block<true, kCount, kGlide>(x, bank, in, out, n)
+                : Block<false, kCount, kGlide>(x, bank, in, out, n);
     }
 
     // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
     // kCount: when nonzero, the length of every chunk of the block, so that
     // the compiler lays the loops out for it (a block of kCount samples, or
-    // of whole chunks); 0 for any block length.
-    template <bool kHistoryProduct, int kCount>
+    // of whole chunks); 0 for any block length. kGlide: as in Run.
+    template <bool kHistoryProduct, int kCount, bool kGlide>
     static void Block(t_marblit *x, const marblit_state &bank, const t_sample *in, t_sample *out,
                       int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
@@ -202,6 +210,8 @@ template <class L, class P> struct LaneKernel {
         for (int start = 0; start < n; start += kChunkLength) {
             const int count = kCount ? kCount : n - start < kChunkLength ? n - start : kChunkLength;
             TakeInput<kHistoryProduct>(lanes, state, in + start, count);
+            if (kGlide)
+                GlideGains(x, lanes, start, count);
             Pair sums[kTiles];
             for (int t = 0; t < kTiles; ++t)
                 sums[t] = P::Broadcast(0.0);
@@ -209,11 +219,11 @@ template <class L, class P> struct LaneKernel {
             for (int pass = 0; pass < kPasses; ++pass) {
                 FilterPass<kHistoryProduct>(lanes, state, pass, count);
                 if (kSumEachPass)
-                    SumPass(lanes.gains, lanes.chunk, pass, count, sums);
+                    SumPass<kGlide>(lanes, pass, count, sums);
             }
             if (!kSumEachPass)
                 for (int pass = 0; pass < kPasses; ++pass)
-                    SumPass(lanes.gains, lanes.chunk, pass, count, sums);
+                    SumPass<kGlide>(lanes, pass, count, sums);
             StoreSums(sums, count, out + start);
         }
         FlushAndStoreState(bank, state);
@@ -341,28 +351,68 @@ template <class L, class P> struct LaneKernel {
         L::Store(rows + W, odd);
     }
 
+    // During a glide, the gains of a chunk's samples (the formula of
+    // glide.h): row i of the scratch holds band i's g(k) at the chunk's
+    // samples j = 0, 1, ..., whole vectors of them (at most kChunkLength), so
+    // that the band sum takes each band's pair of gains with one load. k is
+    // position + (j + 1) with j counted from the block's start; the sum
+    // start + j + 1 of small whole numbers is exact in either order. A band
+    // whose glide ended before the chunk holds its gain throughout, as the
+    // formula gives it.
+    __attribute__((always_inline)) static void GlideGains(const t_marblit *x, marblit_lanes &lanes,
+                                                          int start, int count) {
+        const marblit_glides &glide = x->glide;
+        const D offsets = L::Load(kSampleOffsets);
+        for (int i = 0; i < kBandCount; ++i) {
+            double *const row = lanes.glide_gains + i * kChunkLength;
+            const D target = L::Broadcast(double(x->gains[i]));
+            const double position = glide.position[i];
+            if (!(position + double(start + 1) < glide.length[i])) {
+                for (int j = 0; j < count; j += W)
+                    L::Store(row + j, target);
+                continue;
+            }
+            const D from = L::Broadcast(glide.from[i]), slope = L::Broadcast(glide.slope[i]);
+            const D length = L::Broadcast(glide.length[i]), at = L::Broadcast(position);
+            for (int j = 0; j < count; j += W) {
+                const D k = L::Add(at, L::Add(L::Broadcast(double(start + j)), offsets));
+                const D g = L::Add(from, L::Mul(slope, k));
+                L::Store(row + j, L::SelectBelow(k, length, g, target));
+            }
+        }
+    }
+
     // 2. The band sum of a chunk, tile t holding samples 2t and 2t + 1, bands
     // in order 0..30, taken one pass's bands at a time (pairs of bands
     // kPairsPerPass * pass on). Band 2p is row 0 of its vector's tile, band
-    // 2p + 1 the same place in row 1.
-    __attribute__((always_inline)) static void SumPass(const double *gains, const double *scratch,
-                                                       int pass, int count, Pair (&sums)[kTiles]) {
+    // 2p + 1 the same place in row 1. Each band's gain is the block's, or
+    // during a glide (kGlide) the pair of its two samples' gains.
+    template <bool kGlide>
+    __attribute__((always_inline)) static void SumPass(const marblit_lanes &lanes, int pass,
+                                                       int count, Pair (&sums)[kTiles]) {
         using Sum = SumRounding<P>;
         const int tiles = (count + 1) / 2;
+        const double *const gains = lanes.gains;
+        const double *const scratch = lanes.chunk;
 #pragma GCC unroll 8
         for (int p = pass * kPairsPerPass; p < (pass + 1) * kPairsPerPass; ++p) {
             const bool both = 2 * p + 1 < kBandCount;
             const Pair even = P::BroadcastFrom(gains + 2 * p);
             const Pair odd = both ? P::BroadcastFrom(gains + 2 * p + 1) : P::Broadcast(0.0);
+            const double *const glide_even = lanes.glide_gains + 2 * p * kChunkLength;
+            const double *const glide_odd = glide_even + kChunkLength;
             const double *const column = scratch + 2 * p / W * kTiles * 2 * W + 2 * p % W;
 #pragma GCC unroll 16
             for (int t = 0; t < kTiles; ++t) {
                 if (t >= tiles)
                     continue;
                 const double *const at = column + t * 2 * W;
-                Pair sum = Sum::Round(P::Add(sums[t], P::Mul(even, P::Load(at))));
-                if (both)
-                    sum = Sum::Round(P::Add(sum, P::Mul(odd, P::Load(at + W))));
+                const Pair g_even = kGlide ? P::Load(glide_even + 2 * t) : even;
+                Pair sum = Sum::Round(P::Add(sums[t], P::Mul(g_even, P::Load(at))));
+                if (both) {
+                    const Pair g_odd = kGlide ? P::Load(glide_odd + 2 * t) : odd;
+                    sum = Sum::Round(P::Add(sum, P::Mul(g_odd, P::Load(at + W))));
+                }
                 sums[t] = sum;
             }
         }

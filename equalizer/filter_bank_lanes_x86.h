@@ -32,6 +32,11 @@ struct Lanes128 {
     static __m128d Add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
     static __m128d Sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
     static __m128d Mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+    // Per lane: x where a < b, else y.
+    static __m128d SelectBelow(__m128d a, __m128d b, __m128d x, __m128d y) {
+        const __m128d below = _mm_cmplt_pd(a, b);
+        return _mm_or_pd(_mm_and_pd(below, x), _mm_andnot_pd(below, y));
+    }
     // Rounds both lanes to float and widens them back.
     static __m128d RoundToFloat(__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
     // marblit_flushed on both lanes (NaN fails both tests).

@@ -34,6 +34,10 @@ struct Neon {
     static float64x2_t Add(float64x2_t a, float64x2_t b) { return vaddq_f64(a, b); }
     static float64x2_t Sub(float64x2_t a, float64x2_t b) { return vsubq_f64(a, b); }
     static float64x2_t Mul(float64x2_t a, float64x2_t b) { return vmulq_f64(a, b); }
+    // Per lane: x where a < b, else y.
+    static float64x2_t SelectBelow(float64x2_t a, float64x2_t b, float64x2_t x, float64x2_t y) {
+        return vbslq_f64(vcltq_f64(a, b), x, y);
+    }
     // Rounds both lanes to float and widens them back.
     static float64x2_t RoundToFloat(float64x2_t v) { return vcvt_f64_f32(vcvt_f32_f64(v)); }
     // marblit_flushed on both lanes (NaN fails both tests).
@@ -71,5 +75,10 @@ struct Neon {
 
 void marblit_kernel_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n) {
-    LaneKernel<Neon, Neon>::Run(x, state, in, out, n);
+    LaneKernel<Neon, Neon>::Run<false>(x, state, in, out, n);
+}
+
+void marblit_glide_neon(t_marblit *x, const marblit_state &state, const t_sample *in, t_sample *out,
+                        int n) {
+    LaneKernel<Neon, Neon>::Run<true>(x, state, in, out, n);
 }

@@ -6,5 +6,10 @@
 
 void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n) {
-    LaneKernel<Lanes128, Lanes128>::Run(x, state, in, out, n);
+    LaneKernel<Lanes128, Lanes128>::Run<false>(x, state, in, out, n);
+}
+
+void marblit_glide_sse2(t_marblit *x, const marblit_state &state, const t_sample *in, t_sample *out,
+                        int n) {
+    LaneKernel<Lanes128, Lanes128>::Run<true>(x, state, in, out, n);
 }

@@ -1,15 +1,18 @@
 // From the levels in dB to the gains the block routines apply: plainly each
 // level's DbToA, or in accurate mode the gains the fit makes of all of them.
 #include "gain_fit.h"
+#include "glide.h"
 #include "marblit.h"
 
 void marblit_update_gains(t_marblit *x) {
+    float gains[kBandCount];
     if (x->accurate && x->fit && x->fit->rate > 0.0f) {
-        marblit_fit_gains(*x->fit, x->levels, x->gains);
-        return;
+        marblit_fit_gains(*x->fit, x->levels, gains);
+    } else {
+        for (int i = 0; i < kBandCount; ++i)
+            gains[i] = DbToA(x->levels[i]);
     }
-    for (int i = 0; i < kBandCount; ++i)
-        x->gains[i] = DbToA(x->levels[i]);
+    marblit_glide_to(x, gains); // a step, or a glide to them when a glide time is set
 }
 
 bool marblit_set_accurate(t_marblit *x, bool on) {

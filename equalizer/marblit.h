@@ -22,6 +22,7 @@ constexpr int kChunkLength = 32;
 
 struct t_marblit;
 struct marblit_fit;
+struct marblit_routine;
 
 // The filter state of one channel: the previous two inputs and outputs of
 // each of the kBandCount bands.
@@ -43,13 +44,24 @@ struct marblit_lanes {
     double b2[kLaneCount];
     double a1[kLaneCount];
     double a2[kLaneCount];
-    double chunk[kChunkLength * kLaneCount]; // the band outputs in sample pairs
-    double inputs[kChunkLength + 2];         // the chunk's input after x2, x1
-    double history_products[kChunkLength];   // b1 times each sample's x1
-    double gains[kLaneCount];                // the block's gains in double (lane 31 unused)
-    double b1;                               // b1 of every band, when uniform_b1
-    bool uniform_b1;                         // b1 is the same bit for bit in every band
-    bool history_product_zero;               // b1 is +0 and no band is silent
+    double chunk[kChunkLength * kLaneCount];       // the band outputs in sample pairs
+    double inputs[kChunkLength + 2];               // the chunk's input after x2, x1
+    double history_products[kChunkLength];         // b1 times each sample's x1
+    double gains[kLaneCount];                      // the block's gains in double (lane 31 unused)
+    double glide_gains[kBandCount * kChunkLength]; // during a glide: each band's gain per sample
+    double b1;                                     // b1 of every band, when uniform_b1
+    bool uniform_b1;                               // b1 is the same bit for bit in every band
+    bool history_product_zero;                     // b1 is +0 and no band is silent
+};
+
+// The glides in progress (glide.h), per band; a band at rest has length 0.
+struct marblit_glides {
+    double from[kBandCount];     // the gain the glide started from
+    double slope[kBandCount];    // its change per sample
+    double length[kBandCount];   // its length in samples, a whole number
+    double position[kBandCount]; // its samples played before the coming block
+    int bands;                   // bands with a glide in progress
+    float ms;                    // the glide time of changes to come, ms (0: a step)
 };
 
 // Pd allocates this record zeroed and runs no constructor on it: plain data.
@@ -71,8 +83,9 @@ struct t_marblit {
     float bandwidth;        // width of every band in octaves (1/3)
     t_sample *block_buffer; // one block of the band sum, sized at DSP start
 
-    // Chosen at DSP start: the routine that runs every block.
-    marblit_kernel kernel;
+    // Chosen at DSP start (routines.h): its `rest` runs every block, or its
+    // `glide` while a glide is in progress.
+    const marblit_routine *routine;
     // A multichannel signal (Pd 0.54 and later): every channel through its
     // own filters. Channel 0's state is x1..y2 above; channels 1 and up keep
     // theirs in channel_state, the four arrays of kBandCount doubles of
@@ -86,6 +99,7 @@ struct t_marblit {
     float levels[kBandCount];
     int accurate;     // non-zero: accurate mode
     marblit_fit *fit; // the fit's workspace, from the first switch-on; null before
+    marblit_glides glide;
     // Room for marblit_lanes on a 64-byte boundary (Pd's allocator promises
     // less): vector loads and stores that straddle cache lines are slow.
     unsigned char lanes_storage[sizeof(marblit_lanes) + 64];
@@ -125,7 +139,7 @@ t_int *marblit_perform(t_int *w);
 
 // Control messages (messages.cpp).
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
-// Levels and gains (levels.cpp). The gains of the record's levels by its
+// Levels and gains (levels.cpp, glide.cpp). The gains of the record's levels by its
 // mode: plainly DbToA of each, or fitted (before the first DSP start, when
 // there are no coefficients to fit with, plainly until then).
 void marblit_update_gains(t_marblit *x);

@@ -1,6 +1,7 @@
 // Registration of the marblit~ class, creation and destruction of instances.
 #include "marblit.h"
 #include "host_features.h"
+#include "routines.h"
 
 #include <cstddef>
 #include <cstring>
@@ -50,6 +51,8 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     x->channel_state = nullptr;
     x->accurate = 0;
     x->fit = nullptr;
+    x->glide = marblit_glides{}; // every band at rest, glide time 0: changes are steps
+    x->routine = nullptr;        // until the first DSP start
     for (float &level : x->levels)
         level = 0.0f;
     new (&marblit_lanes_of(x)) marblit_lanes{}; // the vector routines' aligned scratch
@@ -106,12 +109,15 @@ void marblit_free(t_marblit *x) {
     if (x->fit) {
         marblit_release(x->fit);
         x->fit = nullptr;
+        x->glide = marblit_glides{}; // every band at rest, glide time 0: changes are steps
+        x->routine = nullptr;        // until the first DSP start
     }
 }
 
 extern "C" void marblit_tilde_setup(void) {
     // Where the host has multichannel signals, the class takes them.
     marblit_find_host_features();
+    marblit_find_routines();
     const int flags = marblit_host_multichannel() ? kClassMultichannel : CLASS_DEFAULT;
     marblit_class =
         class_new(gensym("marblit~"), AsMethod<t_newmethod>(marblit_new),

@@ -1,8 +1,10 @@
 // Control messages to the inlet: "list" of 31 levels, "list" of band and
-// level, "reset", and "accurate" with a number (non-zero: on). Levels are in
+// level, "reset", "accurate" with a number (non-zero: on), and "glide" with
+// a time in ms (0 to kLongestGlide; 0: changes are steps). Levels are in
 // dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
+#include "glide.h"
 #include "marblit.h"
 
 #include <cmath>
@@ -78,6 +80,16 @@ void AccurateMessage(t_marblit *x, int argc, t_atom *argv) {
         pd_error(x, "marblit~: out of memory");
 }
 
+// "glide" with one number, the glide time in ms of the changes to come.
+void GlideMessage(t_marblit *x, int argc, t_atom *argv) {
+    if (argc != 1 || argv[0].a_type != A_FLOAT)
+        return Reject(x);
+    const t_float ms = argv[0].a_w.w_float;
+    if (!(ms >= 0 && ms <= kLongestGlide)) // NaN fails too
+        return Reject(x);
+    x->glide.ms = float(ms);
+}
+
 } // namespace
 
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
@@ -89,6 +101,8 @@ void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
         marblit_update_gains(x);
     } else if (StringMatch(s->s_name, "accurate")) {
         AccurateMessage(x, argc, argv);
+    } else if (StringMatch(s->s_name, "glide")) {
+        GlideMessage(x, argc, argv);
     } else {
         Reject(x);
     }

@@ -23,7 +23,7 @@ std::map<std::string, t_symbol> &Symbols() {
     return store;
 }
 int outlet_token;
-marblit_path forced_path = marblit_path::automatic;
+const marblit_routine *forced_routine = nullptr;
 bool refuse_classes = false;
 bool multichannel_host = true;
 
@@ -47,8 +47,10 @@ void RefuseClasses(bool refuse) {
     refuse_classes = refuse;
 }
 
-void ForcePath(marblit_path path) {
-    forced_path = path;
+void ForceRoutine(const char *name) {
+    forced_routine = name ? marblit_routine_named(name) : nullptr;
+    if (name && !forced_routine)
+        throw std::runtime_error(std::string("no routine ") + name + " in this build");
 }
 
 void Load() {
@@ -97,9 +99,9 @@ Scheduled StartDsp(t_marblit *x, float sample_rate, int n, int channels, t_sampl
                               signals[1] != reinterpret_cast<t_signal *>(&output_signal)))
         throw std::runtime_error("the object must make its output as wide as its input");
     // The object keeps silence when it could not size its buffer.
-    if (forced_path != marblit_path::automatic && marblit_path_supported(forced_path) &&
-        x->kernel != marblit_kernel_silent)
-        x->kernel = marblit_kernel_for(forced_path);
+    if (forced_routine && marblit_runs_here(*forced_routine) &&
+        x->routine != &marblit_silent_routine)
+        x->routine = forced_routine;
     if (scheduled.size() != 1)
         throw std::runtime_error("the DSP start must schedule exactly one routine");
     return scheduled.back();

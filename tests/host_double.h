@@ -6,6 +6,7 @@
 
 #include "filter_bank.h"
 #include "marblit.h"
+#include "routines.h"
 
 #include <string>
 #include <vector>
@@ -63,9 +64,9 @@ void SetMultichannelHost(bool multichannel);
 // How many times the object made its output with signal_setmultiout since
 // the last StartDsp, and with how many channels the last time.
 extern int multiout_calls, multiout_channels;
-// Makes the following DSP starts use the block routine of a path instead of
-// the one the object picks (automatic: the object's own choice again).
-void ForcePath(marblit_path path);
+// Makes the following DSP starts schedule the routine-table row of that name
+// instead of the one the object picks (null: the object's own choice again).
+void ForceRoutine(const char *name);
 // Runs the DSP start at a sample rate and block length on the two vectors,
 // returns the routine it scheduled.
 Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sample *out);

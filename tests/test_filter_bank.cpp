@@ -67,12 +67,12 @@ class FilterBank : public ::testing::Test {
   protected:
     void SetUp() override {
         host::Load();
-        host::ForcePath(marblit_path::reference);
+        host::ForceRoutine("reference");
     }
     void TearDown() override {
         for (t_marblit *x : made)
             host::Destroy(x);
-        host::ForcePath(marblit_path::automatic);
+        host::ForceRoutine(nullptr);
         EXPECT_TRUE(host::TakeConsole().empty());
     }
     t_marblit *Make(const std::vector<t_atom> &args = {}) {

@@ -3,7 +3,7 @@
 // gains, block lengths and every standard sample rate, in place and not.
 #include "filter_bank.h"
 #include "host_double.h"
-#include "path_names.h"
+#include "routine_names.h"
 
 #include <gtest/gtest.h>
 
@@ -85,14 +85,14 @@ std::vector<float> RandomLevels(std::mt19937 &generator) {
     return levels;
 }
 
-class Kernels : public ::testing::TestWithParam<marblit_path> {
+class Kernels : public ::testing::TestWithParam<const marblit_routine *> {
   protected:
     void SetUp() override {
         host::Load();
-        if (!marblit_path_supported(GetParam()))
+        if (!marblit_runs_here(*GetParam()))
             GTEST_SKIP() << "this processor cannot run the path";
     }
-    void TearDown() override { host::ForcePath(marblit_path::automatic); }
+    void TearDown() override { host::ForceRoutine(nullptr); }
 
     // Runs the same input through a reference instance and one on the path
     // under test; every block's output and the state after it must match.
@@ -102,9 +102,9 @@ class Kernels : public ::testing::TestWithParam<marblit_path> {
         t_marblit *vector = host::Create(host::Floats(levels));
         const size_t length = static_cast<size_t>(n);
         std::vector<t_sample> in(length), expected(length), got(length);
-        host::ForcePath(marblit_path::reference);
+        host::ForceRoutine("reference");
         host::Scheduled r = host::StartDsp(reference, rate, n, in.data(), expected.data());
-        host::ForcePath(GetParam());
+        host::ForceRoutine(GetParam()->name);
         t_sample *vector_in = in_place ? got.data() : in.data();
         host::Scheduled v = host::StartDsp(vector, rate, n, vector_in, got.data());
         for (size_t start = 0; start + size_t(n) <= input.size(); start += size_t(n)) {
@@ -193,9 +193,9 @@ TEST_P(Kernels, NegativeZeroIntoDecayedHighBandsKeepsTheOutputsSign) {
         t_marblit *vector = host::Create();
         const size_t length = size_t(n);
         std::vector<t_sample> in(length, -t_sample(0)), expected(length), got(length);
-        host::ForcePath(marblit_path::reference);
+        host::ForceRoutine("reference");
         host::Scheduled r = host::StartDsp(reference, rate, n, in.data(), expected.data());
-        host::ForcePath(GetParam());
+        host::ForceRoutine(GetParam()->name);
         host::Scheduled v = host::StartDsp(vector, rate, n, in.data(), got.data());
         for (t_marblit *x : {reference, vector}) {
             ASSERT_LT(x->a1[27], 0.0); // below a quarter of the rate: its tail sums to -0
@@ -230,29 +230,38 @@ TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
         for (int i = 0; i < kBandCount; ++i)
             x->x1[i] = 0.01 * i;
     std::vector<t_sample> expected(input), got(input);
-    host::ForcePath(marblit_path::reference);
+    host::ForceRoutine("reference");
     host::RunBlock(host::StartDsp(reference, 44100, 64, expected.data(), expected.data()));
-    host::ForcePath(GetParam());
+    host::ForceRoutine(GetParam()->name);
     host::RunBlock(host::StartDsp(vector, 44100, 64, got.data(), got.data()));
     EXPECT_TRUE(SameSamples(expected, got));
     host::Destroy(reference);
     host::Destroy(vector);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Kernels,
-                         ::testing::Values(marblit_path::sse2, marblit_path::avx2,
-                                           marblit_path::neon),
-                         PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, Kernels, ::testing::ValuesIn(Routines(false)), RoutineName);
+// A build for a processor with no vector routine (32-bit ARM) has no rows to
+// compare.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Kernels);
 
-TEST(Dispatch, TheBestPathIsTheWidestThisProcessorRuns) {
-    EXPECT_TRUE(marblit_path_supported(marblit_best_path()));
-#if MARBLIT_X86
-    EXPECT_TRUE(marblit_path_supported(marblit_path::sse2));
-    EXPECT_EQ(marblit_best_path(),
-              __builtin_cpu_supports("avx2") ? marblit_path::avx2 : marblit_path::sse2);
-#elif MARBLIT_AARCH64
-    EXPECT_EQ(marblit_best_path(), marblit_path::neon);
+TEST(Dispatch, TheBestRoutineIsTheWidestThisProcessorRuns) {
+    const marblit_routine &best = marblit_best_routine();
+    EXPECT_TRUE(marblit_runs_here(best));
+    EXPECT_TRUE(marblit_runs_here(*marblit_routine_named("reference")));
+    std::string expected = "reference";
+#if MARBLIT_ROUTINE_SSE2
+    EXPECT_TRUE(marblit_runs_here(*marblit_routine_named("sse2")));
+    expected = "sse2";
 #endif
+#if MARBLIT_ROUTINE_AVX2
+    if (__builtin_cpu_supports("avx2"))
+        expected = "avx2";
+#endif
+#if MARBLIT_ROUTINE_NEON
+    expected = "neon";
+#endif
+    EXPECT_EQ(best.name, expected);
+    EXPECT_EQ(marblit_routine_named("no such routine"), nullptr);
 }
 
 } // namespace

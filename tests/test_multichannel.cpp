@@ -4,7 +4,7 @@
 #include "filter_bank.h"
 #include "bits.h"
 #include "host_double.h"
-#include "path_names.h"
+#include "routine_names.h"
 
 #include <gtest/gtest.h>
 
@@ -114,16 +114,16 @@ std::vector<std::vector<t_sample>> Signals(int channels, size_t length) {
     return signals;
 }
 
-class Multichannel : public ::testing::TestWithParam<marblit_path> {
+class Multichannel : public ::testing::TestWithParam<const marblit_routine *> {
   protected:
     void SetUp() override {
         host::Load();
-        if (!marblit_path_supported(GetParam()))
+        if (!marblit_runs_here(*GetParam()))
             GTEST_SKIP() << "this processor cannot run the path";
-        host::ForcePath(GetParam());
+        host::ForceRoutine(GetParam()->name);
     }
     void TearDown() override {
-        host::ForcePath(marblit_path::automatic);
+        host::ForceRoutine(nullptr);
         EXPECT_TRUE(host::TakeConsole().empty());
     }
 };
@@ -157,10 +157,7 @@ TEST_P(Multichannel, TheChannelCountChangesAtADspStart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Multichannel,
-                         ::testing::Values(marblit_path::reference, marblit_path::sse2,
-                                           marblit_path::avx2, marblit_path::neon),
-                         PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, Multichannel, ::testing::ValuesIn(Routines(true)), RoutineName);
 
 // Memory for more channels refused at a DSP start: the error line, every
 // channel silent until the next start, which then runs as usual; nothing

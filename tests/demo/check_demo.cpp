@@ -189,7 +189,7 @@ int Check(const char *input_path, const char *output_path, const std::vector<flo
         return 1;
     }
     host::Load();
-    host::ForcePath(marblit_path::reference);
+    host::ForceRoutine("reference");
     int mismatches = 0;
     for (size_t c = 0; c < input.channels.size(); ++c) {
         t_marblit *x = host::Create(host::Floats(levels));

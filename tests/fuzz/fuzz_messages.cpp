@@ -232,11 +232,12 @@ void Blocks(t_marblit *x, Input &in) {
     std::vector<t_sample> buffer(static_cast<size_t>(n * channels));
     for (t_sample &s : buffer)
         s = Number(in);
-    host::ForcePath(marblit_path(in.Byte() % 5));
+    const marblit_routine_table routines = marblit_routines();
+    host::ForceRoutine(routines.rows[in.Byte() % routines.count].name);
     host::Scheduled s = host::StartDsp(x, rate, n, channels, buffer.data(), buffer.data());
     host::RunBlock(s);
     host::RunBlock(s);
-    host::ForcePath(marblit_path::automatic);
+    host::ForceRoutine(nullptr);
     if (x->channels != channels)
         Fail("the state is not sized for the signal's channels");
     float expected[kBandCount];

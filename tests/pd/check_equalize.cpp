@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
         Fail("the recording starts with the impulse and runs 8192 samples");
 
     host::Load();
-    host::ForcePath(marblit_path::reference);
+    host::ForceRoutine("reference");
     const std::vector<float> curve = {6, 6, 6, 3,  0,  -3, -6,  -9,  -12, -12, -9, -6, -3, 0, 3,  6,
                                       6, 3, 0, -3, -6, -9, -12, -12, -9,  -6,  -3, 0,  3,  6, -24};
     t_marblit *a = host::Create(host::Floats(curve));

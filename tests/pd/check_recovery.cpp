@@ -85,7 +85,7 @@ int Check(const char *path) {
             std::fprintf(stderr, "FAIL: input sample %zu was not played as written\n", j);
 
     host::Load();
-    host::ForcePath(marblit_path::reference);
+    host::ForceRoutine("reference");
     std::vector<float> levels;
     for (int i = 0; i < 31; ++i)
         levels.push_back(float((i * 3) % 13 - 6));

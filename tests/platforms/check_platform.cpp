@@ -123,7 +123,7 @@ int Check(const char *result_path, const char *input_path, const char *console_p
         return 1;
     }
     host::Load();
-    host::ForcePath(marblit_path::reference);
+    host::ForceRoutine("reference");
     for (size_t c = 0; c < channels + accurate; ++c) {
         const bool accurate_mode = c == channels;
         const std::vector<double> &fed = result[accurate_mode ? 0 : c];

@@ -1,0 +1,60 @@
+// Starting the glides of changed gains, and moving them on block by block.
+#include "glide.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The glide's length in samples for changes made now (see glide.h).
+double GlideLength(const t_marblit *x) {
+    if (!(x->sample_rate > 0.0f))
+        return 0.0;
+    return std::floor(double(x->glide.ms) * double(x->sample_rate) / 1000.0 + 0.5);
+}
+
+void Rest(marblit_glides &glide, int i) {
+    glide.from[i] = glide.slope[i] = glide.length[i] = glide.position[i] = 0.0;
+}
+
+int BandsGliding(const marblit_glides &glide) {
+    int bands = 0;
+    for (int i = 0; i < kBandCount; ++i)
+        bands += glide.length[i] > 0.0 ? 1 : 0;
+    return bands;
+}
+
+} // namespace
+
+void marblit_glide_to(t_marblit *x, const float *gains) {
+    marblit_glides &glide = x->glide;
+    const double length = GlideLength(x);
+    for (int i = 0; i < kBandCount; ++i) {
+        if (!std::memcmp(&gains[i], &x->gains[i], sizeof(float)))
+            continue;
+        if (length > 0.0) {
+            const double from =
+                marblit_glide_gain(glide, i, glide.position[i], double(x->gains[i]));
+            glide.from[i] = from;
+            glide.slope[i] = (double(gains[i]) - from) / length;
+            glide.length[i] = length;
+            glide.position[i] = 0.0;
+        } else {
+            Rest(glide, i);
+        }
+        x->gains[i] = gains[i];
+    }
+    glide.bands = BandsGliding(glide);
+}
+
+void marblit_glides_advance(t_marblit *x, int n) {
+    marblit_glides &glide = x->glide;
+    for (int i = 0; i < kBandCount; ++i) {
+        if (!(glide.length[i] > 0.0))
+            continue;
+        glide.position[i] += double(n);
+        if (!(glide.position[i] < glide.length[i]))
+            Rest(glide, i);
+    }
+    glide.bands = BandsGliding(glide);
+}

@@ -1,0 +1,25 @@
+// The routines a parameterized test runs: every row of the routine table, or
+// the vector rows, named as the table names them.
+#ifndef MARBLIT_TESTS_PATH_NAMES_H
+#define MARBLIT_TESTS_PATH_NAMES_H
+
+#include "routines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+inline std::vector<const marblit_routine *> Routines(bool with_reference) {
+    std::vector<const marblit_routine *> rows;
+    for (const marblit_routine &row : marblit_routines())
+        if (with_reference || &row != marblit_routines().begin())
+            rows.push_back(&row);
+    return rows;
+}
+
+inline std::string RoutineName(const ::testing::TestParamInfo<const marblit_routine *> &info) {
+    return info.param->name;
+}
+
+#endif
