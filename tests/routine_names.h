@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ inline std::vector<const marblit_routine *> Routines(bool with_reference) {
         if (with_reference || &row != marblit_routines().begin())
             rows.push_back(&row);
     return rows;
+}
+
+// What a failing test prints for its routine: the row's name.
+inline void PrintTo(const marblit_routine *routine, std::ostream *os) {
+    *os << routine->name;
 }
 
 inline std::string RoutineName(const ::testing::TestParamInfo<const marblit_routine *> &info) {

@@ -12,10 +12,13 @@
 //    fuzzer's own: the same bits, whatever came before.
 // A usable level is a number whose gain DbToA is finite (not NaN, not above
 // about 770 dB); any other level makes its message or creation refused.
-// DSP blocks between them run on signals of one to four channels.
+// DSP blocks between them run on signals of one to four channels; "glide"
+// sets the glide time (0 to kLongestGlide ms), and the glides in progress
+// stay whole (CheckGlides).
 // Out-of-bounds access anywhere shows as an ASan report.
 #include "filter_bank.h"
 #include "gain_fit.h"
+#include "glide.h"
 #include "host_double.h"
 
 #include <cmath>
@@ -49,9 +52,9 @@ const float kSpecial[] = {
     31.0f,         -1.0f,          3.9f,          2.99f,          1e-45f,        -1e-45f,
     3.4028235e38f, -3.4028235e38f, 770.0f,        771.0f,         800.0f,        -800.0f,
 };
-const char *const kSymbols[] = {"list",   "reset",    "List",   "RESET",    "",
-                                "x",      "dsp",      "float",  "bang",     "set",
-                                "signal", "anything", "symbol", "marblit~", "accurate"};
+const char *const kSymbols[] = {"list",   "reset",    "List",     "RESET", "",       "x",
+                                "dsp",    "float",    "bang",     "set",   "signal", "anything",
+                                "symbol", "marblit~", "accurate", "glide"};
 
 float Number(Input &in) {
     const uint8_t kind = in.Byte();
@@ -150,6 +153,26 @@ void ExpectedGains(const t_marblit *x, const float *levels, float *gains) {
         gains[i] = DbToA(levels[i]);
 }
 
+// The glides in progress are whole and in order: each band at rest (all
+// zero) or part way along a glide of finite gains, and the count right.
+void CheckGlides(const t_marblit *x) {
+    const marblit_glides &g = x->glide;
+    int bands = 0;
+    for (int i = 0; i < kBandCount; ++i) {
+        if (g.length[i] == 0.0) {
+            if (g.position[i] != 0.0 || g.from[i] != 0.0 || g.slope[i] != 0.0)
+                Fail("a band at rest keeps part of a glide");
+            continue;
+        }
+        ++bands;
+        if (!(g.length[i] > 0.0 && g.length[i] == std::floor(g.length[i]) && g.position[i] >= 0.0 &&
+              g.position[i] < g.length[i] && std::isfinite(g.from[i]) && std::isfinite(g.slope[i])))
+            Fail("a glide in progress is not whole");
+    }
+    if (bands != g.bands)
+        Fail("the count of bands gliding is wrong");
+}
+
 void Message(t_marblit *x, Input &in) {
     const bool list = in.Byte() < 200;
     const char *selector = list ? "list" : Text(in);
@@ -173,7 +196,11 @@ void Message(t_marblit *x, Input &in) {
         accepted = true;
     } else if (std::strcmp(selector, "accurate") == 0) {
         accepted = atoms.size() == 1 && atoms[0].a_type == A_FLOAT;
+    } else if (std::strcmp(selector, "glide") == 0) {
+        accepted = atoms.size() == 1 && atoms[0].a_type == A_FLOAT && atoms[0].a_w.w_float >= 0 &&
+                   atoms[0].a_w.w_float <= kLongestGlide;
     }
+    const float glide_ms = x->glide.ms;
     float before[kBandCount];
     std::memcpy(before, x->gains, sizeof before);
     host::Send(x, selector, atoms);
@@ -187,6 +214,11 @@ void Message(t_marblit *x, Input &in) {
         if (!SameBits(x->levels[i], levels[i]))
             Fail(accepted ? "an accepted message set the wrong levels"
                           : "a refused message changed a level");
+    CheckGlides(x);
+    if (!SameBits(x->glide.ms, accepted && std::strcmp(selector, "glide") == 0
+                                   ? float(atoms[0].a_w.w_float)
+                                   : glide_ms))
+        Fail("the glide time is not the one last accepted");
     if (!accepted) {
         if (x->accurate != mode)
             Fail("a refused message changed the mode");
@@ -238,6 +270,7 @@ void Blocks(t_marblit *x, Input &in) {
     host::RunBlock(s);
     host::RunBlock(s);
     host::ForceRoutine(nullptr);
+    CheckGlides(x);
     if (x->channels != channels)
         Fail("the state is not sized for the signal's channels");
     float expected[kBandCount];

@@ -11,7 +11,8 @@
 // sample of channel c equals the reference routine's, in the host's sample
 // type (this program is built for the same sample size as the module under
 // test), of a one-channel object with the same arguments and messages fed
-// channel c alone, block by block.
+// channel c alone, block by block: glides from the first block on and a
+// change in the middle of them, so the glide's gains show in every sample.
 // Since every host reads the same file, each host that passes gives the same
 // bits as every other.
 #include "filter_bank.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kFrames = 8192;
 constexpr int kBlock = 64;
+constexpr int kSecondChange = 2432; // samples: 38 blocks, the patch's [delay 2432 1 samp]
 const std::vector<float> kCurve = {6, 6, 6, 3,  0,  -3, -6,  -9,  -12, -12, -9, -6, -3, 0, 3,  6,
                                    6, 3, 0, -3, -6, -9, -12, -12, -9,  -6,  -3, 0,  3,  6, -24};
 
@@ -108,6 +110,55 @@ void CheckConsole(const char *path) {
         Fail("the console shows the one refused message and no other error");
 }
 
+// How many samples of a recorded output differ from the reference routine's,
+// with the object's messages (and the second change at sample `change`), fed
+// what the host fed it; its energy into `energy`. With `report` (a channel
+// number), the first few differences are printed.
+int Mismatches(const std::vector<double> &fed, const std::vector<double> &output, int rate,
+               bool accurate_mode, int change, double &energy, int report = -1) {
+    t_marblit *x = host::Create(host::Floats(kCurve));
+    host::Send(x, "list", host::Floats({17, -12}));
+    host::Send(x, "list", host::Floats({3, 6}));
+    if (accurate_mode)
+        host::Send(x, "accurate", host::Floats({1}));
+    else
+        host::Send(x, "list", host::Floats({1, 2, 3}));
+    std::vector<t_sample> in(kBlock), out(kBlock);
+    const host::Scheduled s = host::StartDsp(x, float(rate), kBlock, in.data(), out.data());
+    // Glides from the first block on (the messages come right after the DSP
+    // start), and a second change in the middle of them.
+    host::Send(x, "glide", host::Floats({accurate_mode ? 80.0f : 60.0f}));
+    if (accurate_mode) {
+        host::Send(x, "list", host::Floats({17, 0}));
+        host::Send(x, "list", host::Floats({3, -6}));
+    } else {
+        host::Send(x, "list", host::Floats({1, -20}));
+    }
+    int mismatches = 0;
+    energy = 0;
+    for (int start = 0; start < kFrames; start += kBlock) {
+        if (start == change && accurate_mode) {
+            host::Send(x, "reset", {});
+        } else if (start == change) {
+            host::Send(x, "list", host::Floats({1, 2}));
+            host::Send(x, "list", host::Floats({20, -9}));
+        }
+        for (int j = 0; j < kBlock; ++j)
+            in[size_t(j)] = t_sample(fed[size_t(start + j)]);
+        host::RunBlock(s);
+        for (int j = 0; j < kBlock; ++j) {
+            const t_sample got = t_sample(output[size_t(start + j)]);
+            const t_sample expected = host::Recorded(out[size_t(j)]);
+            energy += double(got) * double(got);
+            if (std::memcmp(&got, &expected, sizeof got) != 0 && mismatches++ < 10 && report >= 0)
+                std::fprintf(stderr, "channel %d sample %d: host %.17g, expected %.17g\n", report,
+                             start + j, double(got), double(expected));
+        }
+    }
+    host::Destroy(x);
+    return mismatches;
+}
+
 int Check(const char *result_path, const char *input_path, const char *console_path) {
     CheckConsole(console_path);
     int rate = 0, input_rate = 0;
@@ -130,34 +181,21 @@ int Check(const char *result_path, const char *input_path, const char *console_p
         const std::vector<double> &output = result[channels + c];
         if (fed != input[accurate_mode ? 0 : c])
             Fail("channel " + std::to_string(c) + " was fed exactly that channel of input.wav");
-        t_marblit *x = host::Create(host::Floats(kCurve));
-        host::Send(x, "list", host::Floats({17, -12}));
-        host::Send(x, "list", host::Floats({3, 6}));
-        if (accurate_mode)
-            host::Send(x, "accurate", host::Floats({1}));
-        else
-            host::Send(x, "list", host::Floats({1, 2, 3}));
-        std::vector<t_sample> in(kBlock), out(kBlock);
-        const host::Scheduled s = host::StartDsp(x, float(rate), kBlock, in.data(), out.data());
-        int mismatches = 0;
+        // The [delay] of the second change is exact at every rate whose
+        // sample period is a whole number of Pd's time units; at others
+        // (40963 Hz) it may fire a block early or late.
+        int mismatches = -1;
         double energy = 0;
-        for (int start = 0; start < kFrames; start += kBlock) {
-            for (int j = 0; j < kBlock; ++j)
-                in[size_t(j)] = t_sample(fed[size_t(start + j)]);
-            host::RunBlock(s);
-            for (int j = 0; j < kBlock; ++j) {
-                const t_sample got = t_sample(output[size_t(start + j)]);
-                const t_sample expected = host::Recorded(out[size_t(j)]);
-                energy += double(got) * double(got);
-                if (std::memcmp(&got, &expected, sizeof got) != 0 && mismatches++ < 10)
-                    std::fprintf(stderr, "channel %zu sample %d: host %.17g, expected %.17g\n", c,
-                                 start + j, double(got), double(expected));
-            }
+        for (int change : {kSecondChange, kSecondChange - kBlock, kSecondChange + kBlock}) {
+            mismatches = Mismatches(fed, output, rate, accurate_mode, change, energy);
+            if (!mismatches)
+                break;
         }
-        host::Destroy(x);
-        if (mismatches)
+        if (mismatches) {
+            Mismatches(fed, output, rate, accurate_mode, kSecondChange, energy, int(c));
             Fail(std::to_string(mismatches) + " output samples of channel " + std::to_string(c) +
                  " differ from the reference's bits");
+        }
         if (!(energy > 1.0))
             Fail("the output of channel " + std::to_string(c) + " carries sound");
     }
