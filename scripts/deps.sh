@@ -6,7 +6,7 @@
 # Mach-O files (LLVM's lld and tools); hosts: what builds and runs the other
 # Pd hosts (the autotools, qemu, wine); test adds GoogleTest, clang with
 # libFuzzer and the sanitizer runtimes, valgrind, libsndfile, clang-format,
-# LLVM's binary tools, lintian and python3; demo adds FFTW, gnuplot,
+# FFTW, LLVM's binary tools, lintian and python3; demo adds FFTW, gnuplot,
 # libsndfile; bench adds Google Benchmark; screenshot, Pd's GUI on a
 # virtual screen (Xvfb, ImageMagick, xdotool).
 set -euo pipefail
@@ -18,7 +18,7 @@ for group in "$@"; do
     cross) packages+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-mingw-w64-x86-64 clang) ;;
     macos) packages+=(npm openssl lld llvm clang) ;;
     hosts) packages+=(autoconf automake libtool gettext qemu-user wine wine64) ;;
-    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev clang-format llvm
+    test) packages+=(libgtest-dev clang libclang-rt-14-dev valgrind libsndfile1-dev libfftw3-dev clang-format llvm
         lintian python3) ;;
     demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;

@@ -129,16 +129,25 @@ TEST_P(Glide, EverySampleIsTheFormulas) {
         // at the first block boundary at or after that sample.
         const std::vector<std::pair<int, std::function<void()>>> script = {
             {0, [&] { send("glide", {5}); }},
-            {0, [&] { send("list", {17, -24}); }},       // one band
+            {0,
+             [&] {
+                 send("list", {17, -24});
+             }},                                                 // one band
             {2, [&] { send("list", RandomLevels(generator)); }}, // all, band 17 mid-glide
-            {4, [&] { send("accurate", {1}); }},         // a refit glides every band
-            {5, [&] { start(48000); }},                  // a restart mid-glide, a refit at 48 kHz
+            {4, [&] { send("accurate", {1}); }},                 // a refit glides every band
+            {5, [&] { start(48000); }}, // a restart mid-glide, a refit at 48 kHz
             {6, [&] { send("glide", {0}); }},
-            {6, [&] { send("list", {5, 6}); }},          // a step while the rest glide
-            {9, [&] { send("glide", {0.01f}); }},        // under a sample: a step
-            {9, [&] { send("list", {3, -6}); }},
+            {6,
+             [&] {
+                 send("list", {5, 6});
+             }},                                  // a step while the rest glide
+            {9, [&] { send("glide", {0.01f}); }}, // under a sample: a step
+            {9,
+             [&] {
+                 send("list", {3, -6});
+             }},
             {12, [&] { send("glide", {1000}); }},
-            {12, [&] { send("reset", {}); }},            // every band, a long glide
+            {12, [&] { send("reset", {}); }}, // every band, a long glide
         };
         start(rate);
         size_t next = 0;

@@ -5,7 +5,7 @@
 // the flat setting (the change a slider move gives that sine).
 //   marblit_loudness LOUDNESS.wav [MODE]
 // MODE names the mode the objects were in, for the heading (plain, accurate).
-#include "wav.h"
+#include "sound_files.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: marblit_loudness LOUDNESS.wav [MODE]\n");
         return 2;
     }
-    const FloatWav wav = ReadFloatWav(argv[1]);
+    const FloatSound wav = ReadFloatSound(argv[1]);
     if (!wav.error.empty() || wav.channels != 8) {
         std::fprintf(stderr, "marblit_loudness: %s\n",
                      wav.error.empty() ? "expected eight channels" : wav.error.c_str());

@@ -5,7 +5,7 @@
 //   marblit_response RESPONSE.wav OUT_DIR
 // writes OUT_DIR/response.dat (frequency, then one column per channel, dB)
 // and OUT_DIR/centres.dat (the 31 band centres in Hz).
-#include "wav.h"
+#include "sound_files.h"
 
 #include <fftw3.h>
 
@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: marblit_response RESPONSE.wav OUT_DIR\n");
         return 2;
     }
-    const FloatWav wav = ReadFloatWav(argv[1]);
+    const FloatSound wav = ReadFloatSound(argv[1]);
     if (!wav.error.empty()) {
         std::fprintf(stderr, "marblit_response: %s\n", wav.error.c_str());
         return 1;

@@ -11,7 +11,7 @@
 //       prints the largest magnitude in FILE in dBFS, and says so when it is
 //       above full scale (1.0), which a float file keeps and an integer copy
 //       would clip; exit 0 either way
-#include "wav.h"
+#include "sound_files.h"
 
 #include <sndfile.h>
 
@@ -25,19 +25,17 @@ namespace {
 
 int Info(const char *path) {
     SF_INFO info{};
-    SNDFILE *file = sf_open(path, SFM_READ, &info);
-    if (!file) {
+    if (!OpenSoundFile(path, SFM_READ, info)) {
         std::fprintf(stderr, "cannot read %s as a sound file: %s\n", path, sf_strerror(nullptr));
         return 2;
     }
-    sf_close(file);
     std::printf("%d %d\n", info.samplerate, info.channels);
     return 0;
 }
 
 int ToFloat(const char *input_path, const char *output_path) {
     SF_INFO info{};
-    SNDFILE *input = sf_open(input_path, SFM_READ, &info);
+    const SoundFile input = OpenSoundFile(input_path, SFM_READ, info);
     if (!input) {
         std::fprintf(stderr, "cannot read %s: %s\n", input_path, sf_strerror(nullptr));
         return 2;
@@ -46,19 +44,18 @@ int ToFloat(const char *input_path, const char *output_path) {
     out_info.samplerate = info.samplerate;
     out_info.channels = info.channels;
     out_info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE *output = sf_open(output_path, SFM_WRITE, &out_info);
+    SoundFile output = OpenSoundFile(output_path, SFM_WRITE, out_info);
     if (!output) {
         std::fprintf(stderr, "cannot write %s: %s\n", output_path, sf_strerror(nullptr));
-        sf_close(input);
         return 1;
     }
     std::vector<float> frames(size_t(4096) * size_t(info.channels));
     sf_count_t read;
     bool written = true;
-    while ((read = sf_readf_float(input, frames.data(), 4096)) > 0)
-        written = written && sf_writef_float(output, frames.data(), read) == read;
-    sf_close(input);
-    sf_close(output);
+    while ((read = sf_readf_float(input.get(), frames.data(), 4096)) > 0)
+        written = written && sf_writef_float(output.get(), frames.data(), read) == read;
+    // Closed here, so that a failure to finish the file counts too.
+    written = sf_close(output.release()) == 0 && written;
     if (!written) {
         std::fprintf(stderr, "cannot write %s\n", output_path);
         return 1;
@@ -67,13 +64,13 @@ int ToFloat(const char *input_path, const char *output_path) {
 }
 
 int Peak(const char *path) {
-    const FloatWav wav = ReadFloatWav(path, false);
-    if (!wav.error.empty()) {
-        std::fprintf(stderr, "%s\n", wav.error.c_str());
+    const FloatSound sound = ReadFloatSound(path, false);
+    if (!sound.error.empty()) {
+        std::fprintf(stderr, "%s\n", sound.error.c_str());
         return 2;
     }
     float peak = 0.0f;
-    for (const std::vector<float> &channel : wav.samples)
+    for (const std::vector<float> &channel : sound.samples)
         for (float s : channel)
             peak = std::fabs(s) > peak ? std::fabs(s) : peak;
     if (peak == 0.0f) {

@@ -13,7 +13,7 @@
 // - The accurate mode's flat curve lies within 0.5 dB of the fit's flat
 //   response (0.80 dB at most from 0 dB) at every band centre: the second
 //   curve is the accurate mode's.
-#include "wav.h"
+#include "sound_files.h"
 
 #include <cmath>
 #include <complex>
@@ -52,8 +52,8 @@ double ResponseDb(const std::vector<float> &impulse, double f, double rate) {
     return 20.0 * std::log10(std::abs(sum));
 }
 
-FloatWav Read(const std::string &path, int channels) {
-    FloatWav wav = ReadFloatWav(path);
+FloatSound Read(const std::string &path, int channels) {
+    FloatSound wav = ReadFloatSound(path);
     if (!wav.error.empty() || wav.channels != channels) {
         Fail("reading " + path + ": " + (wav.error.empty() ? "wrong channel count" : wav.error));
         wav.samples.assign(size_t(channels), std::vector<float>(1, 0.0f));
@@ -83,9 +83,9 @@ int main(int argc, char **argv) {
     if (slider != expected)
         Fail("slider 17 reads 0 dB at load, then follows the preset (-5) and reset (0)");
 
-    const FloatWav curves = Read(dir + "/curves.wav", 3);
-    const FloatWav sines = Read(dir + "/sines.wav", 2);
-    const FloatWav impulse = Read(dir + "/impulse.wav", 1);
+    const FloatSound curves = Read(dir + "/curves.wav", 3);
+    const FloatSound sines = Read(dir + "/sines.wav", 2);
+    const FloatSound impulse = Read(dir + "/impulse.wav", 1);
     if (failures)
         return 1;
     const std::vector<float> &flat = curves.samples[0], &moved = curves.samples[1];

@@ -7,7 +7,7 @@
 //   check_panel scaled FILE I J FACTOR   channel I is channel J times FACTOR
 //                                        (to within a float's rounding)
 // Each check also asks that the channels are not silent.
-#include "wav.h"
+#include "sound_files.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,8 +18,8 @@
 
 namespace {
 
-bool Load(const char *path, FloatWav &wav) {
-    wav = ReadFloatWav(path);
+bool Load(const char *path, FloatSound &wav) {
+    wav = ReadFloatSound(path);
     if (!wav.error.empty()) {
         std::fprintf(stderr, "FAIL: %s\n", wav.error.c_str());
         return false;
@@ -27,7 +27,7 @@ bool Load(const char *path, FloatWav &wav) {
     return true;
 }
 
-const std::vector<float> *Channel(const FloatWav &wav, const char *number, const char *path) {
+const std::vector<float> *Channel(const FloatSound &wav, const char *number, const char *path) {
     const int c = std::atoi(number);
     if (c < 0 || c >= wav.channels) {
         std::fprintf(stderr, "FAIL: %s has no channel %d\n", path, c);
@@ -58,7 +58,7 @@ int Same(const std::vector<float> &a, const std::vector<float> &b, const std::st
 // Channel I of FILE1 and channel J of FILE2 (the same file when the paths
 // are), both loaded and not silent.
 struct Pair {
-    FloatWav one, two;
+    FloatSound one, two;
     const std::vector<float> *a = nullptr, *b = nullptr;
 };
 

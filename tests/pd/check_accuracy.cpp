@@ -13,7 +13,7 @@
 // mode's largest error exceeds its bound, when the plain mode's is not what
 // the plain bank gives (it should be far off, as always), or when Pd posted
 // an error.
-#include "wav.h"
+#include "sound_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +119,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "FAIL: Pd posted: %s\n", line.c_str());
             ++failures;
         }
-    const FloatWav wav = ReadFloatWav(argv[1]);
+    const FloatSound wav = ReadFloatSound(argv[1]);
     if (!wav.error.empty() || wav.channels != int(2 * kSettings.size())) {
         std::fprintf(stderr, "FAIL: %s\n",
                      wav.error.empty() ? "the recording has a channel per object"

@@ -6,7 +6,7 @@
 //   check_equalize RESULT.wav CONSOLE.log
 #include "filter_bank.h"
 #include "host_double.h"
-#include "wav.h"
+#include "sound_files.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,7 +55,7 @@ int main(int argc, char **argv) {
     if (Count(console, "error") != 4)
         Fail("no other error lines");
 
-    const FloatWav wav = ReadFloatWav(argv[1]);
+    const FloatSound wav = ReadFloatSound(argv[1]);
     if (!wav.error.empty() || wav.channels != 6) {
         Fail("reading the recording: " + (wav.error.empty() ? "not 6 channels" : wav.error));
         return 1;

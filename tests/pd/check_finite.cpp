@@ -1,7 +1,7 @@
 // Checks a recording: every sample of every channel finite, the length as
 // expected, and some sound in it.
 //   check_finite FILE.wav FRAMES
-#include "wav.h"
+#include "sound_files.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +12,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: check_finite FILE.wav FRAMES\n");
         return 2;
     }
-    const FloatWav wav = ReadFloatWav(argv[1]);
+    const FloatSound wav = ReadFloatSound(argv[1]);
     if (!wav.error.empty()) {
         std::fprintf(stderr, "FAIL: %s\n", wav.error.c_str());
         return 1;

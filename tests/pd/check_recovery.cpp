@@ -9,7 +9,7 @@
 //     finite and recorded exactly as the reference computes it.
 #include "filter_bank.h"
 #include "host_double.h"
-#include "wav.h"
+#include "sound_files.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,7 +70,7 @@ bool Poisoned(size_t j) {
 }
 
 int Check(const char *path) {
-    const FloatWav wav = ReadFloatWav(path);
+    const FloatSound wav = ReadFloatSound(path);
     if (!wav.error.empty() || wav.channels != 2 || wav.samples[0].size() != kFrames) {
         std::fprintf(stderr, "FAIL: reading %s: %s\n", path, wav.error.c_str());
         return 1;
