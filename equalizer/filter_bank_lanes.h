@@ -355,29 +355,41 @@ template <class L, class P> struct LaneKernel {
     // glide.h): row i of the scratch holds band i's g(k) at the chunk's
     // samples j = 0, 1, ..., whole vectors of them (at most kChunkLength), so
     // that the band sum takes each band's pair of gains with one load. k is
-    // position + (j + 1) with j counted from the block's start; the sum
-    // start + j + 1 of small whole numbers is exact in either order. A band
-    // whose glide ended before the chunk holds its gain throughout, as the
-    // formula gives it.
+    // position + (start + j + 1), the second term the same in every band and
+    // exact (a small whole number), so formed once per chunk. A band whose
+    // glide ended before the chunk holds its gain throughout, as the formula
+    // gives it; one whose glide outlasts the chunk needs no comparison.
     __attribute__((always_inline)) static void GlideGains(const t_marblit *x, marblit_lanes &lanes,
                                                           int start, int count) {
         const marblit_glides &glide = x->glide;
+        constexpr int kVectors = kChunkLength / W;
+        const int vectors = (count + W - 1) / W;
+        D samples[kVectors]; // start + j + 1 at each lane of each vector
         const D offsets = L::Load(kSampleOffsets);
+        for (int v = 0; v < kVectors; ++v)
+            samples[v] = L::Add(L::Broadcast(double(start + v * W)), offsets);
+        const double last = double(start + vectors * W); // the largest of them
         for (int i = 0; i < kBandCount; ++i) {
             double *const row = lanes.glide_gains + i * kChunkLength;
+            const double position = glide.position[i], length = glide.length[i];
             const D target = L::Broadcast(double(x->gains[i]));
-            const double position = glide.position[i];
-            if (!(position + double(start + 1) < glide.length[i])) {
-                for (int j = 0; j < count; j += W)
-                    L::Store(row + j, target);
+            if (!(position + double(start + 1) < length)) {
+                for (int v = 0; v < vectors; ++v)
+                    L::Store(row + v * W, target);
                 continue;
             }
             const D from = L::Broadcast(glide.from[i]), slope = L::Broadcast(glide.slope[i]);
-            const D length = L::Broadcast(glide.length[i]), at = L::Broadcast(position);
-            for (int j = 0; j < count; j += W) {
-                const D k = L::Add(at, L::Add(L::Broadcast(double(start + j)), offsets));
-                const D g = L::Add(from, L::Mul(slope, k));
-                L::Store(row + j, L::SelectBelow(k, length, g, target));
+            const D at = L::Broadcast(position);
+            if (position + last < length) {
+                for (int v = 0; v < vectors; ++v)
+                    L::Store(row + v * W, L::Add(from, L::Mul(slope, L::Add(at, samples[v]))));
+                continue;
+            }
+            const D end = L::Broadcast(length);
+            for (int v = 0; v < vectors; ++v) {
+                const D k = L::Add(at, samples[v]);
+                L::Store(row + v * W,
+                         L::SelectBelow(k, end, L::Add(from, L::Mul(slope, k)), target));
             }
         }
     }

@@ -19,16 +19,17 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kCutoff = 5000.0;   // Hz
-constexpr double kWindow = 0.040;    // s
-constexpr double kLead = 0.010;      // s of the window before the change
-constexpr double kLeastGain = 40.0;  // dB the glide takes off the click
+constexpr double kCutoff = 5000.0;  // Hz
+constexpr double kWindow = 0.040;   // s
+constexpr double kLead = 0.010;     // s of the window before the change
+constexpr double kLeastGain = 40.0; // dB the glide takes off the click
 
 // The energy above kCutoff of samples[start, start + n) under a Hann window.
 double EnergyAbove(const std::vector<float> &samples, size_t start, int n, double rate) {
     std::vector<double> in(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j)
-        in[size_t(j)] = double(samples[start + size_t(j)]) * 0.5 * (1.0 - std::cos(2.0 * kPi * j / n));
+        in[size_t(j)] =
+            double(samples[start + size_t(j)]) * 0.5 * (1.0 - std::cos(2.0 * kPi * j / n));
     fftw_complex *out = fftw_alloc_complex(size_t(n / 2 + 1));
     fftw_plan plan = fftw_plan_dft_r2c_1d(n, in.data(), out, FFTW_ESTIMATE);
     fftw_execute(plan);
@@ -56,18 +57,21 @@ int main(int argc, char **argv) {
         }
     const FloatSound sound = ReadFloatSound(argv[1]);
     if (!sound.error.empty() || sound.channels != 2) {
-        std::fprintf(stderr, "FAIL: %s\n", sound.error.empty() ? "not two channels" : sound.error.c_str());
+        std::fprintf(stderr, "FAIL: %s\n",
+                     sound.error.empty() ? "not two channels" : sound.error.c_str());
         return 1;
     }
     const std::vector<float> &glided = sound.samples[0], &stepped = sound.samples[1];
     const double rate = sound.sample_rate;
     size_t change = 0;
-    while (change < glided.size() && std::memcmp(&glided[change], &stepped[change], sizeof(float)) == 0)
+    while (change < glided.size() &&
+           std::memcmp(&glided[change], &stepped[change], sizeof(float)) == 0)
         ++change;
     const int n = int(std::lround(kWindow * rate));
     const size_t lead = size_t(std::lround(kLead * rate));
     if (change < lead + size_t(n) || change + size_t(n) > glided.size()) {
-        std::fprintf(stderr, "FAIL: the change (sample %zu) is not where the patch makes it\n", change);
+        std::fprintf(stderr, "FAIL: the change (sample %zu) is not where the patch makes it\n",
+                     change);
         return 1;
     }
     const double steady = EnergyAbove(stepped, change - lead - size_t(n), n, rate);
