@@ -1,9 +1,12 @@
-// Writes the patch pair for the CPU comparison in the real host:
+// Writes the patches for the CPU comparison in the real host:
 //   marblit.pd  CHANNELS channels, each [marblit~ levels...]
+//   gliding.pd  the same, every band of every channel gliding throughout:
+//               right after the DSP start each object gets "glide" with the
+//               whole render's length and 31 other levels
 //   vanilla.pd  the same channels built from Pd's own objects: per channel 31
 //               [biquad~] with the coefficients marblit~ designs, each into a
 //               [*~ gain], summed at one inlet.
-// Both take one shared [noise~], send the sum to [dac~], and quit after
+// All take one shared [noise~], send the sum to [dac~], and quit after
 // SECONDS of audio at RATE Hz.
 //   make_bench_patches DIR CHANNELS SECONDS RATE
 #include "filter_bank.h"
@@ -55,7 +58,8 @@ int main(int argc, char **argv) {
 
     FILE *m = std::fopen((dir + "/marblit.pd").c_str(), "w");
     FILE *v = std::fopen((dir + "/vanilla.pd").c_str(), "w");
-    if (!m || !v) {
+    FILE *g = std::fopen((dir + "/gliding.pd").c_str(), "w");
+    if (!m || !v || !g) {
         std::fprintf(stderr, "make_bench_patches: cannot write into %s\n", dir.c_str());
         return 1;
     }
@@ -68,6 +72,24 @@ int main(int argc, char **argv) {
     for (int c = 0; c < channels; ++c) {
         std::fprintf(m, "#X obj 10 %d marblit~%s;\n#X connect 4 0 %d 0;\n#X connect %d 0 5 0;\n",
                      100 + c * 30, arguments.c_str(), object, object);
+        ++object;
+    }
+    // [delay 0] fires once the loadbang's DSP start is done: the glides
+    // then have a sample rate.
+    Header(g, seconds);
+    std::string glide = "glide " + std::to_string(seconds * 1000.0) + " \\, list";
+    for (float l : levels)
+        glide += " " + std::to_string(1.0f - l);
+    std::fprintf(g,
+                 "#X obj 400 10 delay 0;\n#X msg 400 40 %s;\n#X connect 0 0 6 0;\n"
+                 "#X connect 6 0 7 0;\n",
+                 glide.c_str());
+    object = 8;
+    for (int c = 0; c < channels; ++c) {
+        std::fprintf(g,
+                     "#X obj 10 %d marblit~%s;\n#X connect 4 0 %d 0;\n#X connect %d 0 5 0;\n"
+                     "#X connect 7 0 %d 0;\n",
+                     100 + c * 30, arguments.c_str(), object, object, object);
         ++object;
     }
     object = 6;
@@ -85,6 +107,7 @@ int main(int argc, char **argv) {
     }
     std::fclose(m);
     std::fclose(v);
+    std::fclose(g);
     host::Destroy(x);
     return 0;
 }

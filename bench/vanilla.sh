@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the same 16 channels offline in the real host twice, once with
-# marblit~ and once built from Pd's own objects (31 [biquad~] and 31 [*~] per
-# channel, summed), and prints the CPU seconds each takes per second of audio.
+# Renders the same 16 channels offline in the real host three times: with
+# marblit~, with marblit~ while every band glides, and built from Pd's own
+# objects (31 [biquad~] and 31 [*~] per channel, summed); prints the CPU
+# seconds each takes per second of audio.
 #   bench/vanilla.sh MAKE_BENCH_PATCHES OBJECTS_DIR WORK_DIR [SECONDS] [RATE]
 set -euo pipefail
 make_patches=$1 seconds=${4:-60} rate=${5:-48000}
@@ -28,17 +29,20 @@ best() { # PATCH: the least CPU time of three renders
 }
 
 m=$(best marblit.pd)
+g=$(best gliding.pd)
 v=$(best vanilla.pd)
-if grep -q -i -E "couldn't create|error" "$work/marblit.pd.log" "$work/vanilla.pd.log"; then
+if grep -q -i -E "couldn't create|error" "$work/marblit.pd.log" "$work/gliding.pd.log" \
+    "$work/vanilla.pd.log"; then
     echo "vanilla.sh: the patches did not load cleanly:" >&2
-    cat "$work/marblit.pd.log" "$work/vanilla.pd.log" >&2
+    cat "$work/marblit.pd.log" "$work/gliding.pd.log" "$work/vanilla.pd.log" >&2
     exit 1
 fi
 echo
 echo "$channels channels, $seconds s of audio at $rate Hz, rendered by pd -batch (best of 3):"
-awk -v m="$m" -v v="$v" -v s="$seconds" 'BEGIN {
+awk -v m="$m" -v g="$g" -v v="$v" -v s="$seconds" 'BEGIN {
     printf "| patch | CPU s per audio s |\n|---|---|\n"
     printf "| 16 x marblit~ | %.4f |\n", m / s
+    printf "| 16 x marblit~, every band gliding | %.4f |\n", g / s
     printf "| 16 x (31 biquad~ + 31 *~) | %.4f |\n", v / s
-    printf "marblit~ costs %.3f of the vanilla patch (%.1fx faster)\n", m / v, v / m
+    printf "marblit~ costs %.3f of the vanilla patch (%.1fx faster); gliding, %.2f times its cost at rest\n", m / v, v / m, g / m
 }'
