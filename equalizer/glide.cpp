@@ -26,9 +26,9 @@ int BandsGliding(const marblit_glides &glide) {
 
 } // namespace
 
-void marblit_glide_to(t_marblit *x, const float *gains) {
+void marblit_glide_to(t_marblit *x, const float *gains, bool step) {
     marblit_glides &glide = x->glide;
-    const double length = GlideLength(x);
+    const double length = step ? 0.0 : GlideLength(x);
     for (int i = 0; i < kBandCount; ++i) {
         if (!std::memcmp(&gains[i], &x->gains[i], sizeof(float)))
             continue;

@@ -38,9 +38,10 @@ static inline double marblit_glide_gain(const marblit_glides &glide, int i, doub
 }
 
 // Sets the gains a change of levels made: each band whose gain is new glides
-// there from where it is, or steps (glide time 0, or no sample rate yet: no
-// DSP start so far). A band whose gain is what it was keeps its course.
-void marblit_glide_to(t_marblit *x, const float *gains);
+// there from where it is, or steps (glide time 0, no sample rate yet: no DSP
+// start so far, or `step`). A band whose gain is what it was keeps its
+// course.
+void marblit_glide_to(t_marblit *x, const float *gains, bool step = false);
 
 // The glides' position moved on by one block of n samples, in perform; the
 // bands that reached their target are at rest again.

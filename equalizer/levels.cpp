@@ -4,7 +4,11 @@
 #include "glide.h"
 #include "marblit.h"
 
-void marblit_update_gains(t_marblit *x) {
+namespace {
+
+// The gains the levels have in the record's mode; `step`: set them as a
+// step even when a glide time is set.
+void UpdateGains(t_marblit *x, bool step) {
     float gains[kBandCount];
     if (x->accurate && x->fit && x->fit->rate > 0.0f) {
         marblit_fit_gains(*x->fit, x->levels, gains);
@@ -12,7 +16,13 @@ void marblit_update_gains(t_marblit *x) {
         for (int i = 0; i < kBandCount; ++i)
             gains[i] = DbToA(x->levels[i]);
     }
-    marblit_glide_to(x, gains); // a step, or a glide to them when a glide time is set
+    marblit_glide_to(x, gains, step);
+}
+
+} // namespace
+
+void marblit_update_gains(t_marblit *x) {
+    UpdateGains(x, false); // a step, or a glide when a glide time is set
 }
 
 bool marblit_set_accurate(t_marblit *x, bool on) {
@@ -33,6 +43,9 @@ bool marblit_set_accurate(t_marblit *x, bool on) {
 void marblit_levels_dsp(t_marblit *x) {
     if (!x->accurate || x->fit->rate == x->sample_rate)
         return;
+    // A fit that has had no sample rate yet means the object's first DSP
+    // start: nothing has sounded, so the fitted gains are set as a step.
+    const bool first = !(x->fit->rate > 0.0f);
     marblit_fit_responses(*x->fit, x);
-    marblit_update_gains(x);
+    UpdateGains(x, first);
 }

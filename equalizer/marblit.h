@@ -147,7 +147,8 @@ void marblit_update_gains(t_marblit *x);
 // fit's workspace cannot be had.
 bool marblit_set_accurate(t_marblit *x, bool on);
 // At DSP start, after the band design: refits when accurate mode is on and
-// the sample rate is not the one the fit last saw.
+// the sample rate is not the one the fit last saw (the refit glides, but at
+// the object's first DSP start it is a step: nothing has sounded yet).
 void marblit_levels_dsp(t_marblit *x);
 
 // The gain of a level in dB: false, and gain unusable, when the atom is not a

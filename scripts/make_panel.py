@@ -4,7 +4,8 @@
   scripts/make_panel.py [OUTPUT]
 
 The patch has 31 sliders, 31 level boxes, a reset button, a make-up gain, a
-switch for the measured curve and the logic behind them: some hundreds of
+switch for the measured curve, the accurate switch, a glide time and the
+logic behind them: some hundreds of
 objects and connections, generated here so that they stay consistent (a
 test checks that the committed patch is this script's output).
 
@@ -21,7 +22,10 @@ How it works (all in the patch; nothing in the object changes):
   outlet. A refused request goes to the object as it came, so that the
   object posts its own error line and changes nothing; the panel moves
   nothing either.
-- [savestate] keeps the 31 levels and the make-up gain in the parent patch;
+- "accurate" and "glide" (one number each; a glide time from 0 to 60000 ms)
+  are checked the same way and go to the object, the switch and the box.
+- [savestate] keeps the switch, the glide time, the 31 levels and the
+  make-up gain in the parent patch;
   on opening they are checked and, when they are what the panel writes, take
   precedence over the creation arguments. Other saved data gets a console
   line and leaves the creation arguments in force.
@@ -40,6 +44,8 @@ LABELS = ["20", "25", "31.5", "40", "50", "63", "80", "100", "125", "160", "200"
 BANDS = 31
 REFUSED_FROM = "770.636841"  # the smallest float level the object refuses
 MAKEUP_LOW, MAKEUP_HIGH = -60, 24
+GLIDE_LONGEST = 60000  # ms, the longest glide the object takes
+NEW_PANEL_GLIDE = 20  # ms: a new panel's level changes glide
 BOX_LOW, BOX_HIGH = -100, 40  # what a level box takes (typed or dragged)
 
 # Layout of what the parent shows, in pixels.
@@ -151,11 +157,33 @@ def levels_into(c, x, y, store, array, bad_set):
     return start
 
 
+def one_number(c, x, y, source, refused):
+    """A message's arguments from `source` (object, outlet): exactly one
+    number goes on (the object returned); anything else bangs `refused`."""
+    as_list = c.obj(x, y, "list")
+    t = c.obj(x, y + 25, "t a a")
+    hold = c.obj(x + 100, y + 80, "list")
+    length = c.obj(x, y + 50, "list length")
+    one = c.obj(x, y + 75, "sel 1")
+    number = c.obj(x + 100, y + 105, "route float")
+    c.connect(*source, as_list, 0)
+    c.connect(as_list, 0, t, 0)
+    c.connect(t, 1, hold, 1)
+    c.connect(t, 0, length, 0)
+    c.connect(length, 0, one, 0)
+    c.connect(one, 0, hold, 0)
+    c.connect(one, 1, refused, 0)
+    c.connect(hold, 0, number, 0)
+    c.connect(number, 1, refused, 0)
+    return number
+
+
 def validator():
     """[pd validate]: inlet: a request; outlet 0: the 31 new levels when it
     is accepted and changes them; outlet 1: a bang when it is refused;
     outlet 2: 0 or 1 for an accepted accurate request (one number, non-zero
-    is on)."""
+    is on); outlet 3: the time of an accepted glide request (one number from
+    0 to GLIDE_LONGEST ms)."""
     c = Canvas("#N canvas 60 60 1060 860 validate 10;")
     c.text(10, 10, "The object's rules: list of 31 numbers \\, list BAND LEVEL \\, or reset "
                    "(anything else is refused) \\; every level a number below " + REFUSED_FROM +
@@ -166,29 +194,22 @@ def validator():
     refused_out = c.obj(700, 820, "outlet")
     refused = c.obj(700, 790, "t b")
     c.connect(refused, 0, refused_out, 0)
-    route = c.obj(10, 90, "route list reset accurate")
+    route = c.obj(10, 90, "route list reset accurate glide")
     c.connect(inlet, 0, route, 0)
-    c.connect(route, 3, refused, 0)
+    c.connect(route, 4, refused, 0)
+    # accurate: exactly one number, non-zero is on
     accurate_out = c.obj(860, 820, "outlet")
-    # accurate: exactly one number
-    as_list = c.obj(860, 240, "list")
-    t_acc = c.obj(860, 265, "t a a")
-    acc_hold = c.obj(960, 320, "list")
-    acc_length = c.obj(860, 290, "list length")
-    acc_one = c.obj(860, 315, "sel 1")
-    acc_float = c.obj(960, 345, "route float")
     on = c.obj(960, 370, "!= 0")
-    c.connect(route, 2, as_list, 0)
-    c.connect(as_list, 0, t_acc, 0)
-    c.connect(t_acc, 1, acc_hold, 1)
-    c.connect(t_acc, 0, acc_length, 0)
-    c.connect(acc_length, 0, acc_one, 0)
-    c.connect(acc_one, 0, acc_hold, 0)
-    c.connect(acc_one, 1, refused, 0)
-    c.connect(acc_hold, 0, acc_float, 0)
-    c.connect(acc_float, 0, on, 0)
-    c.connect(acc_float, 1, refused, 0)
+    c.connect(one_number(c, 860, 240, (route, 2), refused), 0, on, 0)
     c.connect(on, 0, accurate_out, 0)
+    # glide: exactly one number from 0 to the longest glide
+    glide_out = c.obj(960, 820, "outlet")
+    in_range = c.obj(960, 530, "expr if($f1 >= 0 && $f1 <= %d \\, $f1 \\, -1)" % GLIDE_LONGEST)
+    sign = c.obj(960, 555, "moses 0")
+    c.connect(one_number(c, 860, 400, (route, 3), refused), 0, in_range, 0)
+    c.chain(in_range, sign)
+    c.connect(sign, 0, refused, 0)
+    c.connect(sign, 1, glide_out, 0)
     clear_bad, set_bad = flag(c, 860, 60, "bad")
     compare = c.obj(10, 640, "t b")
 
@@ -401,12 +422,14 @@ def curve_levels():
 # significand split in two whole numbers below 65536 (exact in float, and so
 # is every step of the encoding and decoding). Magnitudes below 1e-9 are
 # saved as 0: their gain (and a make-up factor) is exactly that of 0.
-# Format 2 (this version): 2, the accurate switch (0 or 1), then the 31
-# levels and the make-up gain as three numbers each. Format 1 (the first
-# version): 1 and the same without the switch; it reopens with accurate
-# mode off, as it sounded.
-SAVE_FORMAT = 2
-SAVED_COUNT = 2 + 3 * (BANDS + 1)
+# Format 3 (this version): 3, the accurate switch (0 or 1), then the glide
+# time, the 31 levels and the make-up gain as three numbers each. Format 2
+# had no glide time, format 1 (the first version) no switch either: they
+# reopen with changes as steps (glide 0) and format 1 with accurate mode
+# off, as they sounded.
+SAVE_FORMAT = 3
+SAVED_COUNT = 2 + 3 * (1 + BANDS + 1)
+FIRST_LEVEL = 5  # where the levels' triples start
 
 
 def encoder():
@@ -511,62 +534,92 @@ def decoder():
 
 def upgrader():
     """[pd upgrade]: inlet: a saved list; outlet: the same in this version's
-    format: a format 1 list (1, then the levels and make-up gain) becomes
-    2 0 and the rest (accurate mode off, as it sounded); any other list
-    passes unchanged (and is checked as it is)."""
-    c = Canvas("#N canvas 160 140 520 260 upgrade 10;")
-    c.text(10, 10, "format 1 (the first version: no accurate switch) becomes format 2 with "
-                   "the switch off \\; anything else passes unchanged., f 80")
+    format: format 2 (no glide time) gets glide 0 after its switch, format 1
+    (no switch either) switch 0 and glide 0 (steps, accurate mode off: as
+    they sounded); any other list passes unchanged (and is checked as it
+    is)."""
+    c = Canvas("#N canvas 160 140 560 300 upgrade 10;")
+    c.text(10, 10, "format 2 (no glide time) and format 1 (no accurate switch either) become "
+                   "format %d with glide 0 and \\, for format 1 \\, the switch off \\; anything "
+                   "else passes unchanged., f 80" % SAVE_FORMAT)
     inlet = c.obj(10, 50, "inlet")
-    out = c.obj(10, 230, "outlet")
-    t = c.obj(10, 75, "t b a a b")
-    whole = c.obj(10, 175, "list")
-    rest = c.obj(150, 175, "list")
+    out = c.obj(10, 270, "outlet")
+    t = c.obj(10, 75, "t a a")
     split = c.obj(150, 100, "list split 1")
-    first = c.obj(150, 125, "route 1")
-    clear, set_ = flag(c, 300, 50, "upgrade-one")
+    first = c.obj(150, 125, "route 1 2")
     c.connect(inlet, 0, t, 0)
-    c.connect(t, 3, clear, 0)
-    c.connect(t, 2, whole, 1)
-    c.connect(t, 1, split, 0)
-    c.connect(split, 1, rest, 1)
+    c.connect(t, 0, split, 0)
     c.connect(split, 0, first, 0)
-    c.connect(first, 0, set_, 0)
-    verdict = c.obj(10, 100, "v \\$0-upgrade-one")
-    sel = c.obj(10, 125, "sel 1")
-    prepend = c.obj(150, 200, "list prepend %d 0" % SAVE_FORMAT)
-    c.connect(t, 0, verdict, 0)
-    c.connect(verdict, 0, sel, 0)
-    c.connect(sel, 0, rest, 0)
-    other = c.obj(60, 150, "t b")
-    c.connect(sel, 1, other, 0)
+    # format 1: the rest behind "3 0 0 0 0"
+    rest1 = c.obj(150, 175, "list")
+    from1 = c.obj(150, 200, "list prepend %d 0 0 0 0" % SAVE_FORMAT)
+    c.connect(split, 1, rest1, 1)
+    c.connect(first, 0, rest1, 0)
+    c.connect(rest1, 0, from1, 0)
+    c.connect(from1, 0, out, 0)
+    # format 2: the switch, then "0 0 0", then the rest
+    rest2 = c.obj(300, 175, "list")
+    switch = c.obj(300, 200, "list split 1")
+    glide0 = c.obj(380, 225, "list prepend 0 0 0")
+    with_switch = c.obj(300, 250, "list append")
+    from2 = c.obj(300, 275, "list prepend %d" % SAVE_FORMAT)
+    c.connect(split, 1, rest2, 1)
+    c.connect(first, 1, rest2, 0)
+    c.connect(rest2, 0, switch, 0)
+    c.connect(switch, 1, glide0, 0)
+    c.connect(glide0, 0, with_switch, 1)
+    c.connect(switch, 0, with_switch, 0)
+    c.connect(with_switch, 0, from2, 0)
+    c.connect(from2, 0, out, 0)
+    # anything else: as it came
+    whole = c.obj(10, 200, "list")
+    other = c.obj(10, 175, "t b")
+    c.connect(t, 1, whole, 1)
+    c.connect(first, 2, other, 0)
     c.connect(other, 0, whole, 0)
-    c.connect(rest, 0, prepend, 0)
-    c.connect(prepend, 0, out, 0)
     c.connect(whole, 0, out, 0)
     return c
 
 
 def restore():
     """[pd restore]: inlet: a list [savestate] gives back. When it is what
-    the panel saves (its format number, the accurate switch, then 31 levels
-    the object takes and a make-up gain in range, each as three numbers;
-    format 1 has no switch and reopens with it off), they are kept for the
-    loadbang ($0-saved, $0-saved-makeup, $0-saved-accurate, $0-has-saved);
-    else a console line."""
+    the panel saves (its format number, the accurate switch, then a glide
+    time in range, 31 levels the object takes and a make-up gain in range,
+    each as three numbers; earlier formats are upgraded first), they are
+    kept for the loadbang ($0-saved, $0-saved-makeup, $0-saved-accurate,
+    $0-saved-glide, $0-has-saved); else a console line."""
     c = Canvas("#N canvas 120 100 900 640 restore 10;")
-    c.text(10, 10, "What the parent patch saved for this panel: %d numbers - the format %d \\, then "
-                   "each of the 31 levels and the make-up gain as three (see [pd encode]). Each "
-                   "level must be one the object takes \\, the gain from %d to %d dB. Anything "
+    c.text(10, 10, "What the parent patch saved for this panel: %d numbers - the format %d \\, the "
+                   "accurate switch \\, then the glide time \\, each of the 31 levels and the "
+                   "make-up gain as three (see [pd encode]). The glide from 0 to %d ms \\, each "
+                   "level one the object takes \\, the gain from %d to %d dB. Anything "
                    "else is not restored: a console line \\, and the creation arguments stay in "
-                   "force., f 120" % (SAVED_COUNT, SAVE_FORMAT, MAKEUP_LOW, MAKEUP_HIGH))
+                   "force., f 120" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW,
+                                      MAKEUP_HIGH))
     inlet = c.obj(10, 70, "inlet")
     upgrade = c.sub(100, 70, "upgrade", upgrader())
     c.connect(inlet, 0, upgrade, 0)
     clear_bad, set_bad = flag(c, 760, 70, "restore-bad")
-    t = c.obj(10, 100, "t a a a a a b")
+    t = c.obj(10, 100, "t a a a a a a b")
     c.connect(upgrade, 0, t, 0)
-    c.connect(t, 5, clear_bad, 0)
+    c.connect(t, 6, clear_bad, 0)
+    # the glide time: three numbers after the switch, from 0 to the longest
+    glide_from = c.obj(300, 130, "list split 2")
+    glide_three = c.obj(300, 155, "list split 3")
+    decode_glide = c.sub(300, 180, "decode", decoder())
+    t_glide = c.obj(300, 205, "t f f")
+    glide_ok = c.obj(300, 255, "expr $f1 >= 0 && $f1 <= %d" % GLIDE_LONGEST)
+    sel_glide = c.obj(300, 280, "sel 0")
+    keep_glide = c.obj(360, 230, "v \\$0-restore-glide")
+    c.connect(t, 5, glide_from, 0)
+    c.connect(glide_from, 1, glide_three, 0)
+    c.connect(glide_three, 0, decode_glide, 0)
+    c.connect(decode_glide, 1, set_bad, 0)
+    c.connect(decode_glide, 0, t_glide, 0)
+    c.connect(t_glide, 1, keep_glide, 0)
+    c.connect(t_glide, 0, glide_ok, 0)
+    c.connect(glide_ok, 0, sel_glide, 0)
+    c.connect(sel_glide, 0, set_bad, 0)
     # the accurate switch: 0 or 1
     two = c.obj(420, 130, "list split 2")
     second = c.obj(420, 155, "list split 1")
@@ -619,7 +672,7 @@ def restore():
     start, index = counter(c, 200, 130, BANDS)
     c.connect(t_all, 1, start, 0)
     t_i = c.obj(200, 230, "t f f")
-    first = c.obj(200, 255, "expr 2 + 3 * $f1")
+    first = c.obj(200, 255, "expr %d + 3 * $f1" % FIRST_LEVEL)
     get = c.msg(200, 280, "get \\$1 3")
     write = c.obj(350, 460, "tabwrite \\$0-saved")
     c.connect(index, 0, t_i, 0)
@@ -636,7 +689,11 @@ def restore():
     sel_bad = c.obj(10, 475, "sel 0")
     c.connect(t_all, 0, verdict, 0)
     c.connect(verdict, 0, sel_bad, 0)
-    t_keep = c.obj(10, 500, "t b b b")
+    t_keep = c.obj(10, 500, "t b b b b")
+    read_glide = c.obj(300, 610, "v \\$0-restore-glide")
+    saved_glide = c.obj(300, 635, "v \\$0-saved-glide")
+    c.connect(t_keep, 3, read_glide, 0)
+    c.connect(read_glide, 0, saved_glide, 0)
     read_makeup = c.obj(100, 530, "v \\$0-restore-makeup")
     saved_makeup = c.obj(100, 555, "v \\$0-saved-makeup")
     read_switch = c.obj(200, 530, "v \\$0-restore-accurate")
@@ -651,9 +708,10 @@ def restore():
     c.connect(t_keep, 0, has, 0)
     c.connect(has, 0, has_saved, 0)
     line = c.msg(300, 520, "the settings saved in this patch are not the panel's (its format %d "
-                           "with the accurate switch and 31 levels and a make-up gain from %d to "
-                           "%d dB that it takes): not restored - the creation arguments stay in force"
-                           % (SAVE_FORMAT, MAKEUP_LOW, MAKEUP_HIGH))
+                           "with the accurate switch and a glide from 0 to %d ms and 31 levels it "
+                           "takes and a make-up gain from %d to %d dB): not restored - the "
+                           "creation arguments stay in force"
+                           % (SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH))
     say = c.obj(300, 575, "print marblit-ui~")
     t_refuse = c.obj(300, 490, "t b b b")
     flagged = c.obj(600, 520, "s \\$0-flag-error")
@@ -816,6 +874,9 @@ def panel(c):
           % (FRONT, TEXT))
     c.obj(410, 5, "tgl 15 0 \\$0-accurate-in \\$0-accurate-set accurate 19 8 0 10 #fcfcfc %s %s 0 1"
           % (FRONT, TEXT))
+    c.obj(494, 5, "cnv 1 1 1 empty empty glide 0 8 0 10 %s %s 0" % (BACK, TEXT))
+    c.add("#X floatatom 524 5 5 0 %d 0 - \\$0-glide-set \\$0-glide-in 0;" % GLIDE_LONGEST)
+    c.obj(566, 5, "cnv 1 1 1 empty empty ms 0 8 0 10 %s %s 0" % (BACK, TEXT))
     for i in range(BANDS):
         x = SLIDER_X0 + SLIDER_DX * i
         dy = -8 if i % 2 == 0 else -18
@@ -842,12 +903,13 @@ def logic(c):
     """Everything behind the panel."""
     y = LOGIC_Y
     c.text(10, y, "[marblit-ui~]: the panel of one marblit~. Inlet: the signal \\, and the "
-                  "object's messages (31 levels \\, list BAND LEVEL \\, reset \\, accurate 0 or 1) "
-                  "\\, which the panel follows. Outlets: the signal \\, the 31 levels on every "
-                  "change. Arguments: 31 levels \\, as for the object. A new panel is in accurate "
-                  "mode. Levels \\, the accurate switch and make-up gain are saved with the parent "
+                  "object's messages (31 levels \\, list BAND LEVEL \\, reset \\, accurate 0 or 1 "
+                  "\\, glide MS) \\, which the panel follows. Outlets: the signal \\, the 31 levels "
+                  "on every change. Arguments: 31 levels \\, as for the object. A new panel is in "
+                  "accurate mode \\, its changes gliding over %d ms. Levels \\, the accurate "
+                  "switch \\, the glide time and make-up gain are saved with the parent "
                   "patch (savestate). Written by scripts/make_panel.py: change that and run it "
-                  "again \\, not this patch., f 120")
+                  "again \\, not this patch., f 120" % NEW_PANEL_GLIDE)
     y += 70
     inlet = c.obj(10, y, "inlet~")
     eq = c.obj(10, y + 90, "marblit~")
@@ -929,6 +991,29 @@ def logic(c):
     switch_request = c.obj(720, ry + 200, "s \\$0-request")
     c.chain(switch_in, switch_msg, switch_request)
 
+    # the glide time: an accepted request is kept, set in the box and given
+    # to the object; the box sends a request; $0-show shows it again
+    t_glide = c.obj(860, ry + 150, "t f f f")
+    keep_glide = c.obj(1000, ry + 175, "v \\$0-glide")
+    glide_msg = c.msg(860, ry + 175, "glide \\$1")
+    glide_object = c.obj(860, ry + 200, "s \\$0-object")
+    c.connect(validate, 3, t_glide, 0)
+    c.connect(t_glide, 2, keep_glide, 0)
+    c.connect(t_glide, 0, glide_msg, 0)
+    c.connect(glide_msg, 0, glide_object, 0)
+    glide_show = c.obj(940, ry + 225, "r \\$0-show")
+    glide_now = c.obj(940, ry + 250, "v \\$0-glide")
+    set_glide = c.msg(940, ry + 275, "set \\$1")
+    to_glide_box = c.obj(940, ry + 300, "s \\$0-glide-set")
+    c.chain(glide_show, glide_now)
+    c.connect(t_glide, 1, set_glide, 0)
+    c.connect(glide_now, 0, set_glide, 0)
+    c.connect(set_glide, 0, to_glide_box, 0)
+    glide_in = c.obj(1000, ry + 60, "r \\$0-glide-in")
+    glide_typed = c.msg(1000, ry + 85, "glide \\$1")
+    glide_request = c.obj(1000, ry + 110, "s \\$0-request")
+    c.chain(glide_in, glide_typed, glide_request)
+
     sx = 620
     c.obj(sx, y, "array define \\$0-levels 31")
     c.obj(sx, y + 25, "array define \\$0-next 31")
@@ -960,12 +1045,19 @@ def logic(c):
     vy = ry + 300
     state = c.obj(10, vy, "savestate")
     t_save = c.obj(200, vy + 30, "t b b b")
-    switch_now = c.obj(420, vy + 60, "v \\$0-accurate")
-    format_ = c.obj(420, vy + 85, "list prepend %d" % SAVE_FORMAT)
+    t_head = c.obj(420, vy + 35, "t b b")
+    switch_now = c.obj(500, vy + 60, "v \\$0-accurate")
+    glide_now = c.obj(420, vy + 60, "v \\$0-glide")
+    encode_glide = c.sub(420, vy + 85, "encode", encoder())
+    with_switch = c.obj(420, vy + 110, "list prepend")
+    format_ = c.obj(420, vy + 135, "list prepend %d" % SAVE_FORMAT)
     saving = c.obj(200, vy + 200, "list store")
     c.connect(state, 1, t_save, 0)
-    c.connect(t_save, 2, switch_now, 0)
-    c.connect(switch_now, 0, format_, 0)
+    c.connect(t_save, 2, t_head, 0)
+    c.connect(t_head, 1, switch_now, 0)
+    c.connect(switch_now, 0, with_switch, 1)
+    c.connect(t_head, 0, glide_now, 0)
+    c.chain(glide_now, encode_glide, with_switch, format_)
     c.connect(format_, 0, saving, 1)
     start, index = counter(c, 260, vy + 60, BANDS + 1)
     c.connect(t_save, 1, start, 0)
@@ -991,11 +1083,26 @@ def logic(c):
     # loadbang: the saved settings if there are any, else the arguments
     ly = vy + 170
     loadbang = c.obj(10, ly, "loadbang")
-    t_load = c.obj(10, ly + 20, "t b b b")
+    t_load = c.obj(10, ly + 20, "t b b b b")
     has_saved = c.obj(10, ly + 45, "v \\$0-has-saved")
     sel = c.obj(10, ly + 70, "sel 1")
     c.connect(loadbang, 0, t_load, 0)
-    c.connect(t_load, 1, has_saved, 0)
+    c.connect(t_load, 2, has_saved, 0)
+    # the glide time, after the levels (so that they do not glide in): as
+    # saved, or NEW_PANEL_GLIDE for a new panel
+    glide_saved = c.obj(760, ly, "v \\$0-has-saved")
+    glide_sel = c.obj(760, ly + 25, "sel 1")
+    read_saved_glide = c.obj(760, ly + 50, "v \\$0-saved-glide")
+    new_glide = c.msg(860, ly + 50, str(NEW_PANEL_GLIDE))
+    glide_load = c.msg(760, ly + 75, "glide \\$1")
+    glide_to_request = c.obj(760, ly + 100, "s \\$0-request")
+    c.connect(t_load, 1, glide_saved, 0)
+    c.connect(glide_saved, 0, glide_sel, 0)
+    c.connect(glide_sel, 0, read_saved_glide, 0)
+    c.connect(glide_sel, 1, new_glide, 0)
+    c.connect(read_saved_glide, 0, glide_load, 0)
+    c.connect(new_glide, 0, glide_load, 0)
+    c.connect(glide_load, 0, glide_to_request, 0)
     c.connect(has_saved, 0, sel, 0)
     # the accurate switch: as saved, or on for a new panel (first, so that
     # it reaches the object before the levels)
@@ -1005,7 +1112,7 @@ def logic(c):
     new_panel = c.msg(660, ly + 50, "1")
     switch_load = c.msg(560, ly + 75, "accurate \\$1")
     to_request = c.obj(560, ly + 100, "s \\$0-request")
-    c.connect(t_load, 2, saved_switch, 0)
+    c.connect(t_load, 3, saved_switch, 0)
     c.connect(saved_switch, 0, t_switch_load, 0)
     c.connect(t_switch_load, 0, read_saved_switch, 0)
     c.connect(t_switch_load, 1, new_panel, 0)

@@ -214,6 +214,34 @@ TEST(GlideSteps, OutsideTheGlideTheOutputIsTheSteps) {
     host::Destroy(stepping);
 }
 
+// In accurate mode the DSP start refits: at the object's first, nothing has
+// sounded yet and the fitted gains are a step; at a restart at another rate
+// the refit glides.
+TEST(GlideSteps, TheFirstDspStartsRefitIsAStep) {
+    host::Load();
+    const int n = 64;
+    t_marblit *gliding = host::Create(host::Floats(std::vector<float>(kBandCount, -6.0f)));
+    t_marblit *stepping = host::Create(host::Floats(std::vector<float>(kBandCount, -6.0f)));
+    for (t_marblit *x : {gliding, stepping}) {
+        host::Send(x, "list", host::Floats({12, 9}));
+        host::Send(x, "accurate", host::Floats({1}));
+    }
+    host::Send(gliding, "glide", host::Floats({20}));
+    std::vector<t_sample> in(n, 0.25f), out_glide(n), out_step(n);
+    for (float rate : {44100.0f, 48000.0f}) {
+        const host::Scheduled g = host::StartDsp(gliding, rate, n, in.data(), out_glide.data());
+        const host::Scheduled s = host::StartDsp(stepping, rate, n, in.data(), out_step.data());
+        EXPECT_EQ(gliding->glide.bands, rate == 44100.0f ? 0 : kBandCount) << rate << " Hz";
+        host::RunBlock(g);
+        host::RunBlock(s);
+        const bool same = std::equal(out_glide.begin(), out_glide.end(), out_step.begin(),
+                                     [](t_sample a, t_sample b) { return Bits(a) == Bits(b); });
+        EXPECT_EQ(same, rate == 44100.0f) << rate << " Hz";
+    }
+    host::Destroy(gliding);
+    host::Destroy(stepping);
+}
+
 // A refused glide time is the invalid-message line and changes nothing.
 TEST(GlideSteps, RefusedTimesChangeNothing) {
     host::Load();

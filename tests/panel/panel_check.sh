@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # The panel abstraction (marblit-ui~) in a parent patch, run by the real host:
 #  1. driver_set.pd opens parent.pd, sets panel A by messages at its inlet
-#     (three of them refused) and panel B, records, and saves parent.pd:
-#     A's output must equal a plain marblit~ with the same levels, bit for
-#     bit, B's the same with its own; the outlet reports each change and no
-#     refused one; each refusal gets the object's error line;
+#     (three of them refused) and panel B (glide 5, and a refused glide),
+#     records while A changes again with DSP on, and saves parent.pd: A's
+#     output must equal a marblit~ with the same levels and messages after
+#     "glide 20" (a new panel's), bit for bit, B's the same with its own; the
+#     outlet reports each change and no refused one; each refusal gets the
+#     object's error line;
 #  2. driver_open.pd opens the saved parent.pd in a fresh Pd: both panels
 #     restore their levels (not their creation arguments) and sound as they
 #     did, bit for bit;
-#  3. the saved parent.pd edited by hand six ways (too few numbers, a
+#  3. the saved parent.pd edited by hand seven ways (too few numbers, a
 #     symbol, a level the object refuses, another format, an accurate switch
-#     that is neither 0 nor 1, a half of a number out of its range): one
-#     console line and one error line each, and panel A falls back to its
-#     creation arguments (B untouched); saved as the first version did
-#     (format 1, no accurate switch), A reopens with accurate mode off; and
-#     with a make-up gain of +6 dB saved, A's output is its levels' times
-#     10^(6/20);
+#     that is neither 0 nor 1, a half of a number out of its range, a glide
+#     too long): one console line and one error line each, and panel A falls
+#     back to its creation arguments (B untouched); saved as earlier versions
+#     did, A reopens with changes as steps (format 2, no glide time) and also
+#     accurate mode off (format 1, no switch); and with a make-up gain of
+#     +6 dB saved, A's output is its levels' times 10^(6/20);
 #  4. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
 # multichannel: the host has multichannel signals (Pd 0.54 and later), so
@@ -42,26 +44,31 @@ fail() {
 # 1. set by messages, recorded, saved
 run driver_set.pd set.log
 cat set.log
-[ "$(grep -c '^error: marblit~: invalid message$' set.log)" -eq 5 ] ||
-    fail "the five refused messages did not each get the object's error line"
-[ "$(grep -c -i -E 'error|couldn.t create' set.log)" -eq 5 ] || fail "other errors in the console"
+[ "$(grep -c '^error: marblit~: invalid message$' set.log)" -eq 6 ] ||
+    fail "the six refused messages did not each get the object's error line"
+[ "$(grep -c -i -E 'error|couldn.t create' set.log)" -eq 6 ] || fail "other errors in the console"
 expected_reports="reportA: 6 5 4 3 2 1 0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6
 reportA: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 0 0 0 0 0 0 0 0 0 0 0 0
 reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 0
 reportA: 0 0 0 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20
-reportA: 0 0 5 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20"
+reportA: 0 0 5 -6 0 0 0 0 0 0 0 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20
+reportA: 0 0 5 -6 0 0 0 0 0 0 -9 0 0 0 0 0 0 -12 0 3.9 0 0 0 0 0 0 0 0 0 0 -20"
 [ "$(grep '^reportA:' set.log)" = "$expected_reports" ] ||
     fail "panel A's outlet did not report each change, and only those"
 [ "$(grep -c '^reportB:' set.log)" -eq 5 ] || fail "panel B's outlet did not report its five settings"
 # the float below the refused level is taken (770.636841 is not)
 grep -q '^reportB: -3 -3 -3 -3 -3 -3 770.637 ' set.log || fail "panel B refused 770.63678 dB"
-"$check" same set.wav 0 2   # A (new: accurate) and an accurate marblit~ with the levels A was given
+"$check" same set.wav 0 2   # A (new: accurate, glide 20) and an accurate marblit~ with the levels A was given
 "$check" differ set.wav 0 3 # (not the creation arguments it started with)
 "$check" differ set.wav 0 5 # (and not the plain object's)
 "$check" same set.wav 1 4   # B (accurate 0) and its plain twin: the instances are independent
 grep -q '^#A saved ' parent.pd || fail "the saved parent.pd holds no panel settings"
+# format 3, A's switch on and glide 20 ms (-20 320 0), B's off and 5 ms
+# (-22 320 0, its refused glide -1 not taken)
+[ "$(grep '^#A saved ' parent.pd | cut -d' ' -f3-7 | tr '\n' /)" = "3 1 -20 320 0/3 0 -22 320 0/" ] ||
+    fail "the panels did not save their format, switch and glide time"
 cp parent.pd saved.pd
 
 # 2. reopened in a fresh Pd
@@ -89,14 +96,19 @@ edit() { # NAME SED-EXPRESSION-ON-THE-FIRST-SAVED-LINE
     "$check" same "edit-$1.wav" 1 4 # B: restored as saved
 }
 edit too-few 's/ [^ ]*;$/;/'
-edit symbol 's/^#A saved 2 1 0 0 0/#A saved 2 1 x 0 0/'
-edit refused-level 's/^#A saved 2 1 0 0 0/#A saved 2 1 0 0 900/'
-edit other-format 's/^#A saved 2 /#A saved 3 /'
-edit switch-not-0-or-1 's/^#A saved 2 1 /#A saved 2 7 /'
-edit low-half-out-of-range 's/^#A saved 2 1 0 0 0/#A saved 2 1 0 0 70000/'
-# saved by the first version (format 1: no accurate switch): reopens with
-# accurate mode off, as it sounded
-sed -e '0,/^#A saved 2 1 /s//#A saved 1 /' saved.pd >parent.pd
+edit symbol 's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 x 0 0/'
+edit refused-level 's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 0 900/'
+edit other-format 's/^#A saved 3 /#A saved 4 /'
+edit switch-not-0-or-1 's/^#A saved 3 1 /#A saved 3 7 /'
+edit low-half-out-of-range 's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 0 70000/'
+edit glide-too-long 's/^#A saved 3 1 -20 320 0 /#A saved 3 1 -9 468 49664 /' # 60001 ms
+# saved by earlier versions: format 2 (no glide time) reopens with changes
+# as steps; format 1 (no accurate switch either) with accurate mode off too
+sed -e '0,/^#A saved 3 1 -20 320 0 /s//#A saved 2 1 /' saved.pd >parent.pd
+run driver_open.pd format2.log
+grep -q -i -E 'error|not restored' format2.log && fail "a format 2 setting was refused"
+"$check" same open.wav 0 6
+sed -e '0,/^#A saved 3 1 -20 320 0 /s//#A saved 1 /' saved.pd >parent.pd
 run driver_open.pd format1.log
 grep -q -i -E 'error|not restored' format1.log && fail "a format 1 setting was refused"
 "$check" same open.wav 0 5
