@@ -874,9 +874,9 @@ def panel(c):
           % (FRONT, TEXT))
     c.obj(410, 5, "tgl 15 0 \\$0-accurate-in \\$0-accurate-set accurate 19 8 0 10 #fcfcfc %s %s 0 1"
           % (FRONT, TEXT))
-    c.obj(494, 5, "cnv 1 1 1 empty empty glide 0 8 0 10 %s %s 0" % (BACK, TEXT))
-    c.add("#X floatatom 524 5 5 0 %d 0 - \\$0-glide-set \\$0-glide-in 0;" % GLIDE_LONGEST)
-    c.obj(566, 5, "cnv 1 1 1 empty empty ms 0 8 0 10 %s %s 0" % (BACK, TEXT))
+    c.obj(484, 5, "cnv 1 1 1 empty empty glide 0 8 0 10 %s %s 0" % (BACK, TEXT))
+    c.add("#X floatatom 518 5 5 0 %d 0 - \\$0-glide-set \\$0-glide-in 0;" % GLIDE_LONGEST)
+    c.obj(562, 5, "cnv 1 1 1 empty empty ms 0 8 0 10 %s %s 0" % (BACK, TEXT))
     for i in range(BANDS):
         x = SLIDER_X0 + SLIDER_DX * i
         dy = -8 if i % 2 == 0 else -18
