@@ -1,3 +1,3 @@
-# macOS on Apple Silicon (arm64), 11.0 and later, with Zig (zig-macos.cmake).
+# macOS on Apple Silicon (arm64), 11.0 and later, with Zig (zig/macos.cmake).
 set(MARBLIT_ZIG_ARCH arm64)
-include("${CMAKE_CURRENT_LIST_DIR}/zig-macos.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/zig/macos.cmake")

@@ -1,5 +1,5 @@
-# Zig's C and C++ compiler for a cross build: included by zig-macos.cmake and
-# zig-linux.cmake with MARBLIT_ZIG_TARGET set (a Zig target such as
+# Zig's C and C++ compiler for a cross build: included by macos.cmake and
+# linux.cmake with MARBLIT_ZIG_TARGET set (a Zig target such as
 # aarch64-macos.11.0). Finds Zig at $ZIG, else where scripts/package.sh
 # unpacks it (build/zig/package/zig), and makes it CMake's compilers through
 # two small wrappers in the build folder (CMake wants one program per
@@ -8,7 +8,7 @@
 if(DEFINED ENV{ZIG})
   set(marblit_zig "$ENV{ZIG}")
 else()
-  get_filename_component(marblit_zig "${CMAKE_CURRENT_LIST_DIR}/../../build/zig/package/zig" ABSOLUTE)
+  get_filename_component(marblit_zig "${CMAKE_CURRENT_LIST_DIR}/../../../build/zig/package/zig" ABSOLUTE)
 endif()
 if(NOT EXISTS "${marblit_zig}")
   message(FATAL_ERROR "Zig not found at ${marblit_zig} (set ZIG, or run scripts/package.sh)")
@@ -19,6 +19,13 @@ set(marblit_wrappers "${CMAKE_BINARY_DIR}/zig-${MARBLIT_ZIG_TARGET}")
 # NAME CONTENT: an executable script in the wrappers' bin folder.
 function(marblit_wrapper name content)
   file(WRITE "${marblit_wrappers}/${name}" "${content}")
+  file(COPY "${marblit_wrappers}/${name}" DESTINATION "${marblit_wrappers}/bin"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                        WORLD_READ WORLD_EXECUTE)
+endfunction()
+# NAME TEMPLATE: the same from a template file, its @VARIABLES@ filled in.
+function(marblit_wrapper_from name template)
+  configure_file("${template}" "${marblit_wrappers}/${name}" @ONLY)
   file(COPY "${marblit_wrappers}/${name}" DESTINATION "${marblit_wrappers}/bin"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                         WORLD_READ WORLD_EXECUTE)

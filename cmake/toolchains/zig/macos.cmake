@@ -1,5 +1,5 @@
-# Cross build for macOS (11.0 and later): included by zig-macos-arm64.cmake
-# and zig-macos-x86_64.cmake, which set MARBLIT_ZIG_ARCH. On a Mac, build
+# Cross build for macOS (11.0 and later): included by ../zig-macos-arm64.cmake
+# and ../zig-macos-x86_64.cmake, which set MARBLIT_ZIG_ARCH. On a Mac, build
 # natively instead (plain cmake, Apple's compiler): this file is for
 # building elsewhere.
 #
@@ -22,21 +22,11 @@ include("${CMAKE_CURRENT_LIST_DIR}/zig.cmake")
 set(marblit_libsystem "${marblit_zig_dir}/lib/libc/darwin/libSystem.11.tbd")
 find_program(MARBLIT_LD64_LLD NAMES ld64.lld ld64.lld-14 ld64.lld-15 ld64.lld-16 REQUIRED)
 
-# The linker's wrapper takes the compiler driver's options CMake gives it
-# (-Wl,a,b becomes a b; compile options are dropped).
-marblit_wrapper(link "#!/usr/bin/env bash
-args=()
-for a in \"$@\"; do
-    case \"$a\" in
-    -Wl,*) IFS=, read -r -a parts <<<\"\${a#-Wl,}\"; args+=(\"\${parts[@]}\") ;;
-    -O*|-D*|-m*|-f*|-g*|-std=*|-W*) ;;
-    *) args+=(\"$a\") ;;
-    esac
-done
-exec \"${MARBLIT_LD64_LLD}\" -arch ${MARBLIT_ZIG_ARCH} -platform_version macos 11.0 11.0 \"\${args[@]}\" \"${marblit_libsystem}\"
-")
+# The linker's wrapper (macos-link.sh.in), with the linker, the processor
+# and libSystem filled in.
+marblit_wrapper_from(link "${CMAKE_CURRENT_LIST_DIR}/macos-link.sh.in")
 # The module's link rule, set after CMake's own Darwin rules are read.
 set(MARBLIT_ZIG_LINK "${marblit_wrappers}/bin/link")
-set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX "${CMAKE_CURRENT_LIST_DIR}/zig-macos-rules.cmake")
+set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX "${CMAKE_CURRENT_LIST_DIR}/macos-rules.cmake")
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
