@@ -15,6 +15,9 @@ struct Avx2 {
     // Vectors filtered side by side: their y1, y2 fill 8 of the 16 vector
     // registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
+    // During a glide, gains from the chunk's table (four samples per vector
+    // fill it cheaply).
+    static constexpr bool kGlideLines = false;
 
     static __m256d Load(const double *p) { return _mm256_loadu_pd(p); }
     static void Store(double *p, __m256d v) { _mm256_storeu_pd(p, v); }

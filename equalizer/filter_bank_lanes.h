@@ -56,6 +56,13 @@
 
 namespace {
 
+// How the band sum weights each band: by its gain (no glide in progress);
+// during a glide by its glide's g(k) (glide.h), formed in the sum from each
+// band's line when no glide ends inside the block (kLines), else taken from
+// a table of the chunk's gains (kTable). All three give the reference's
+// weight at every sample, bit for bit.
+enum class Weights { kGains, kLines, kTable };
+
 // The sample numbers 1, 2, ..., of a vector's lanes, from a glide's first
 // sample on (GlideGains).
 alignas(64) const double kSampleOffsets[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -151,10 +158,9 @@ template <class L, class P> struct LaneKernel {
     // Whether each pass's bands join the sums as soon as they are filtered,
     // so that the processor runs the sums' long chains of dependent steps
     // (31 additions, each rounded, per sample) alongside the next pass's
-    // filters: the faster order with four or more passes of narrow vectors
-    // (1.06 times at 64 samples, SSE2). With two passes of 256-bit vectors
-    // the sums held across a pass spill to memory, and the plain order is
-    // the faster.
+    // filters: the faster order with four or more passes of narrow vectors.
+    // With two passes of 256-bit vectors the sums held across a pass spill
+    // to memory, and the plain order is the faster (docs/performance.md).
     static constexpr bool kSumEachPass = kPasses > 2;
     static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
     static_assert(kChunkLength % 2 == 0, "whole tiles per chunk");
@@ -178,30 +184,46 @@ template <class L, class P> struct LaneKernel {
             (kGlide ? marblit_glide_reference : marblit_kernel_reference)(x, bank, in, out, n);
             return;
         }
+        if (!kGlide)
+            return Lengths<Weights::kGains>(x, bank, in, out, n);
+        // The lines where the lane set is the faster with them (two bands
+        // per vector: the table's stores and loads cost more than forming
+        // each gain in the sum), for blocks of a chunk or more, over which
+        // their setup is spread (docs/performance.md).
+        if constexpr (L::kGlideLines)
+            if (n >= kChunkLength && GlideLines(x, marblit_lanes_of(x), n))
+                return Lengths<Weights::kLines>(x, bank, in, out, n);
+        Lengths<Weights::kTable>(x, bank, in, out, n);
+    }
+    // Pd's block lengths are powers of two. The commonest get routines whose
+    // chunk length is a constant (kCount, see Block): any block of whole
+    // chunks, and a block of kShortBlock samples.
+    template <Weights kWeights>
+    static void Lengths(t_marblit *x, const marblit_state &bank, const t_sample *in, t_sample *out,
+                        int n) {
+        const marblit_lanes &lanes = marblit_lanes_of(x);
         const bool product =
             !lanes.history_product_zero || !HistoryProductVanishes(in, n, bank.x1[0]);
-        // Pd's block lengths are powers of two. The commonest get routines
-        // whose chunk length is a constant (kCount, see Block): any block of
-        // whole chunks, and a block of kShortBlock samples.
         if (n % kChunkLength == 0)
-            return Variant<kGlide, kChunkLength>(product, x, bank, in, out, n);
+            return Variant<kWeights, kChunkLength>(product, x, bank, in, out, n);
         if (n == kShortBlock)
-            return Variant<kGlide, kShortBlock>(product, x, bank, in, out, n);
-        Variant<kGlide, 0>(product, x, bank, in, out, n);
+            return Variant<kWeights, kShortBlock>(product, x, bank, in, out, n);
+        Variant<kWeights, 0>(product, x, bank, in, out, n);
     }
     // The block routine with or without b1 x1, as `product` says.
-    template <bool kGlide, int kCount>
+    template <Weights kWeights, int kCount>
     static void Variant(bool product, t_marblit *x, const marblit_state &bank, const t_sample *in,
                         t_sample *out, int n) {
-        product ? Block<true, kCount, kGlide>(x, bank, in, out, n)
-                : Block<false, kCount, kGlide>(x, bank, in, out, n);
+        product ? Block<true, kCount, kWeights>(x, bank, in, out, n)
+                : Block<false, kCount, kWeights>(x, bank, in, out, n);
     }
 
     // kHistoryProduct: whether y adds b1 x1 (see HistoryProductVanishes).
     // kCount: when nonzero, the length of every chunk of the block, so that
     // the compiler lays the loops out for it (a block of kCount samples, or
-    // of whole chunks); 0 for any block length. kGlide: as in Run.
-    template <bool kHistoryProduct, int kCount, bool kGlide>
+    // of whole chunks); 0 for any block length. kWeights: how each band's
+    // weight in the sum is had (Weights).
+    template <bool kHistoryProduct, int kCount, Weights kWeights>
     static void Block(t_marblit *x, const marblit_state &bank, const t_sample *in, t_sample *out,
                       int n) {
         marblit_lanes &lanes = marblit_lanes_of(x);
@@ -210,8 +232,10 @@ template <class L, class P> struct LaneKernel {
         for (int start = 0; start < n; start += kChunkLength) {
             const int count = kCount ? kCount : n - start < kChunkLength ? n - start : kChunkLength;
             TakeInput<kHistoryProduct>(lanes, state, in + start, count);
-            if (kGlide)
+            if (kWeights == Weights::kTable)
                 GlideGains(x, lanes, start, count);
+            if (kWeights == Weights::kLines)
+                GlideSamples(lanes, start);
             Pair sums[kTiles];
             for (int t = 0; t < kTiles; ++t)
                 sums[t] = P::Broadcast(0.0);
@@ -219,11 +243,11 @@ template <class L, class P> struct LaneKernel {
             for (int pass = 0; pass < kPasses; ++pass) {
                 FilterPass<kHistoryProduct>(lanes, state, pass, count);
                 if (kSumEachPass)
-                    SumPass<kGlide>(lanes, pass, count, sums);
+                    SumPass<kWeights>(lanes, pass, count, sums);
             }
             if (!kSumEachPass)
                 for (int pass = 0; pass < kPasses; ++pass)
-                    SumPass<kGlide>(lanes, pass, count, sums);
+                    SumPass<kWeights>(lanes, pass, count, sums);
             StoreSums(sums, count, out + start);
         }
         FlushAndStoreState(bank, state);
@@ -394,37 +418,91 @@ template <class L, class P> struct LaneKernel {
         }
     }
 
+    // During a glide, whether every band keeps one rule through the block:
+    // at rest throughout, or on its line throughout (no glide ends inside the
+    // block; the largest sample number a tile forms is n + 1, the unused
+    // second sample of an odd block's last tile). Then each band's line goes
+    // into the lanes, g = from + slope * (at + s) with s = start + j + 1: for
+    // a gliding band its glide's (at: its position), for a band at rest its
+    // gain with slope -0 and at 0, which gives the gain exactly (adding the
+    // -0 product changes no value, signed zeros included).
+    static bool GlideLines(const t_marblit *x, marblit_lanes &lanes, int n) {
+        const marblit_glides &glide = x->glide;
+        const double last = double(n + 1);
+        for (int i = 0; i < kBandCount; ++i) {
+            const double position = glide.position[i], length = glide.length[i];
+            if (!(position + 1.0 < length)) {
+                lanes.glide_from[i] = double(x->gains[i]);
+                lanes.glide_slope[i] = -0.0;
+                lanes.glide_at[i] = 0.0;
+            } else if (position + last < length) {
+                lanes.glide_from[i] = glide.from[i];
+                lanes.glide_slope[i] = glide.slope[i];
+                lanes.glide_at[i] = position;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The sample numbers s = start + j + 1 of a chunk (kLines), exact.
+    __attribute__((always_inline)) static void GlideSamples(marblit_lanes &lanes, int start) {
+        for (int j = 0; j < kChunkLength; ++j)
+            lanes.glide_samples[j] = double(start + j + 1);
+    }
+
+    // A band's weights in the sum, tile by tile, as kWeights says: its gain,
+    // its line from + slope * (at + s) at the tile's two sample numbers, or
+    // the pair from the chunk's table.
+    template <Weights kWeights> struct BandWeights {
+        Pair gain = P::Broadcast(0.0), from = gain, slope = gain, at = gain;
+        const double *row = nullptr;
+        BandWeights(const marblit_lanes &lanes, int band) {
+            if constexpr (kWeights == Weights::kGains) {
+                gain = P::BroadcastFrom(lanes.gains + band);
+            } else if constexpr (kWeights == Weights::kLines) {
+                from = P::BroadcastFrom(lanes.glide_from + band);
+                slope = P::BroadcastFrom(lanes.glide_slope + band);
+                at = P::BroadcastFrom(lanes.glide_at + band);
+            } else {
+                row = lanes.glide_gains + band * kChunkLength;
+            }
+        }
+        Pair At(const marblit_lanes &lanes, int t) const {
+            if constexpr (kWeights == Weights::kGains)
+                return gain;
+            else if constexpr (kWeights == Weights::kLines)
+                return P::Add(from,
+                              P::Mul(slope, P::Add(at, P::Load(lanes.glide_samples + 2 * t))));
+            else
+                return P::Load(row + 2 * t);
+        }
+    };
+
     // 2. The band sum of a chunk, tile t holding samples 2t and 2t + 1, bands
     // in order 0..30, taken one pass's bands at a time (pairs of bands
     // kPairsPerPass * pass on). Band 2p is row 0 of its vector's tile, band
-    // 2p + 1 the same place in row 1. Each band's gain is the block's, or
-    // during a glide (kGlide) the pair of its two samples' gains.
-    template <bool kGlide>
+    // 2p + 1 the same place in row 1. Each band's weights as kWeights says.
+    template <Weights kWeights>
     __attribute__((always_inline)) static void SumPass(const marblit_lanes &lanes, int pass,
                                                        int count, Pair (&sums)[kTiles]) {
         using Sum = SumRounding<P>;
         const int tiles = (count + 1) / 2;
-        const double *const gains = lanes.gains;
         const double *const scratch = lanes.chunk;
 #pragma GCC unroll 8
         for (int p = pass * kPairsPerPass; p < (pass + 1) * kPairsPerPass; ++p) {
             const bool both = 2 * p + 1 < kBandCount;
-            const Pair even = P::BroadcastFrom(gains + 2 * p);
-            const Pair odd = both ? P::BroadcastFrom(gains + 2 * p + 1) : P::Broadcast(0.0);
-            const double *const glide_even = lanes.glide_gains + 2 * p * kChunkLength;
-            const double *const glide_odd = glide_even + kChunkLength;
+            const BandWeights<kWeights> even(lanes, 2 * p), odd(lanes, both ? 2 * p + 1 : 2 * p);
             const double *const column = scratch + 2 * p / W * kTiles * 2 * W + 2 * p % W;
 #pragma GCC unroll 16
             for (int t = 0; t < kTiles; ++t) {
                 if (t >= tiles)
                     continue;
                 const double *const at = column + t * 2 * W;
-                const Pair g_even = kGlide ? P::Load(glide_even + 2 * t) : even;
-                Pair sum = Sum::Round(P::Add(sums[t], P::Mul(g_even, P::Load(at))));
-                if (both) {
-                    const Pair g_odd = kGlide ? P::Load(glide_odd + 2 * t) : odd;
-                    sum = Sum::Round(P::Add(sum, P::Mul(g_odd, P::Load(at + W))));
-                }
+                Pair sum = Sum::Round(P::Add(sums[t], P::Mul(even.At(lanes, t), P::Load(at))));
+                if (both)
+                    sum = Sum::Round(P::Add(sum, P::Mul(odd.At(lanes, t), P::Load(at + W))));
                 sums[t] = sum;
             }
         }

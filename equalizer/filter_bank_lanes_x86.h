@@ -20,6 +20,8 @@ struct Lanes128 {
     // Vectors filtered side by side: their y1, y2 fill 8 of the 16 vector
     // registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
+    // During a glide, gains formed in the sum from each band's line.
+    static constexpr bool kGlideLines = true;
 
     static __m128d Load(const double *p) { return _mm_loadu_pd(p); }
     static void Store(double *p, __m128d v) { _mm_storeu_pd(p, v); }

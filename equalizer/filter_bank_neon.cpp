@@ -18,10 +18,12 @@ struct Neon {
     using Doubles = float64x2_t;
     static constexpr int kWidth = 2;
     // Vectors filtered side by side: their y1, y2 and the pass's
-    // coefficients fill 24 of the 32 vector registers. (Eight estimate
-    // faster on Apple M1 but slower on Cortex-A72, whose 128-bit double
-    // operations issue at one a cycle: bench/README.md.)
+    // coefficients fill 24 of the 32 vector registers. (Why not eight:
+    // bench/README.md.)
     static constexpr int kGroupsPerPass = 4;
+    // During a glide, gains formed in the sum from each band's line, as on
+    // SSE2 (two bands per vector).
+    static constexpr bool kGlideLines = true;
 
     static float64x2_t Load(const double *p) { return vld1q_f64(p); }
     static void Store(double *p, float64x2_t v) { vst1q_f64(p, v); }

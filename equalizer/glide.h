@@ -17,8 +17,9 @@
 // (j + 1), position being the glide's samples played before the block:
 // whole numbers, exact in double far beyond any glide (2^53 samples).
 // The line is a closed form, not a running sum: no error builds up; g(k)
-// lies within 2 ulp of the exact line, and the last sample is the target
-// exactly, from which the band is at rest again (length 0).
+// is within about 2 units in the last place (of the larger of the two
+// gains) of the exact line, and the last sample is the target exactly,
+// from which the band is at rest again (length 0).
 //
 // A change during a glide starts a new glide from g(position), the gain of
 // the last sample played. The glide moves on in perform, once per block for

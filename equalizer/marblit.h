@@ -44,14 +44,18 @@ struct marblit_lanes {
     double b2[kLaneCount];
     double a1[kLaneCount];
     double a2[kLaneCount];
-    double chunk[kChunkLength * kLaneCount];       // the band outputs in sample pairs
-    double inputs[kChunkLength + 2];               // the chunk's input after x2, x1
-    double history_products[kChunkLength];         // b1 times each sample's x1
-    double gains[kLaneCount];                      // the block's gains in double (lane 31 unused)
-    double glide_gains[kBandCount * kChunkLength]; // during a glide: each band's gain per sample
-    double b1;                                     // b1 of every band, when uniform_b1
-    bool uniform_b1;                               // b1 is the same bit for bit in every band
-    bool history_product_zero;                     // b1 is +0 and no band is silent
+    double chunk[kChunkLength * kLaneCount]; // the band outputs in sample pairs
+    double inputs[kChunkLength + 2];         // the chunk's input after x2, x1
+    double history_products[kChunkLength];   // b1 times each sample's x1
+    double gains[kLaneCount];                // the block's gains in double (lane 31 unused)
+    // During a glide: each band's gain at each sample of a chunk, or each
+    // band's line and the chunk's sample numbers (filter_bank_lanes.h).
+    double glide_gains[kBandCount * kChunkLength];
+    double glide_from[kLaneCount], glide_slope[kLaneCount], glide_at[kLaneCount];
+    double glide_samples[kChunkLength];
+    double b1;                 // b1 of every band, when uniform_b1
+    bool uniform_b1;           // b1 is the same bit for bit in every band
+    bool history_product_zero; // b1 is +0 and no band is silent
 };
 
 // The glides in progress (glide.h), per band; a band at rest has length 0.
