@@ -141,6 +141,21 @@ def flag(c, x, y, name):
     return clear, set_
 
 
+def kept_if(c, x, y, source, condition, name, bad):
+    """A number from `source` (object, outlet) kept in [v $0-name]; `bad` (a
+    [value] flag's setter) banged unless it meets `condition`, an [expr] of
+    $f1."""
+    t = c.obj(x, y, "t f f")
+    keep = c.obj(x + 80, y + 25, "v \\$0-" + name)
+    meets = c.obj(x, y + 50, "expr " + condition)
+    sel = c.obj(x, y + 75, "sel 0")
+    c.connect(*source, t, 0)
+    c.connect(t, 1, keep, 0)
+    c.connect(t, 0, meets, 0)
+    c.connect(meets, 0, sel, 0)
+    c.connect(sel, 0, bad, 0)
+
+
 def levels_into(c, x, y, store, array, bad_set):
     """Each of the 31 atoms of [list store] `store` checked as a level and
     written into `array`. Returns the loop's trigger."""
@@ -607,36 +622,21 @@ def restore():
     glide_from = c.obj(300, 130, "list split 2")
     glide_three = c.obj(300, 155, "list split 3")
     decode_glide = c.sub(300, 180, "decode", decoder())
-    t_glide = c.obj(300, 205, "t f f")
-    glide_ok = c.obj(300, 255, "expr $f1 >= 0 && $f1 <= %d" % GLIDE_LONGEST)
-    sel_glide = c.obj(300, 280, "sel 0")
-    keep_glide = c.obj(360, 230, "v \\$0-restore-glide")
     c.connect(t, 5, glide_from, 0)
     c.connect(glide_from, 1, glide_three, 0)
     c.connect(glide_three, 0, decode_glide, 0)
     c.connect(decode_glide, 1, set_bad, 0)
-    c.connect(decode_glide, 0, t_glide, 0)
-    c.connect(t_glide, 1, keep_glide, 0)
-    c.connect(t_glide, 0, glide_ok, 0)
-    c.connect(glide_ok, 0, sel_glide, 0)
-    c.connect(sel_glide, 0, set_bad, 0)
+    kept_if(c, 300, 205, (decode_glide, 0), "$f1 >= 0 && $f1 <= %d" % GLIDE_LONGEST,
+            "restore-glide", set_bad)
     # the accurate switch: 0 or 1
     two = c.obj(420, 130, "list split 2")
     second = c.obj(420, 155, "list split 1")
     switch_route = c.obj(420, 180, "route float")
-    t_switch = c.obj(420, 205, "t f f")
-    is_switch = c.obj(420, 255, "expr $f1 == 0 || $f1 == 1")
-    sel_switch = c.obj(420, 280, "sel 0")
-    keep_switch = c.obj(500, 230, "v \\$0-restore-accurate")
     c.connect(t, 4, two, 0)
     c.connect(two, 0, second, 0)
     c.connect(second, 1, switch_route, 0)
-    c.connect(switch_route, 0, t_switch, 0)
     c.connect(switch_route, 1, set_bad, 0)
-    c.connect(t_switch, 1, keep_switch, 0)
-    c.connect(t_switch, 0, is_switch, 0)
-    c.connect(is_switch, 0, sel_switch, 0)
-    c.connect(sel_switch, 0, set_bad, 0)
+    kept_if(c, 420, 205, (switch_route, 0), "$f1 == 0 || $f1 == 1", "restore-accurate", set_bad)
     # the format number first, and the make-up gain (the last three) from splits
     head = c.obj(560, 130, "list split 1")
     format_route = c.obj(560, 155, "route float")
@@ -648,18 +648,11 @@ def restore():
     c.connect(format_sel, 1, set_bad, 0)
     tail = c.obj(700, 130, "list split %d" % (SAVED_COUNT - 3))
     decode_makeup = c.sub(700, 155, "decode", decoder())
-    t_makeup = c.obj(700, 180, "t f f")
-    in_range = c.obj(700, 230, "expr $f1 >= %d && $f1 <= %d" % (MAKEUP_LOW, MAKEUP_HIGH))
-    sel_range = c.obj(700, 255, "sel 0")
-    makeup = c.obj(800, 205, "v \\$0-restore-makeup")
     c.connect(t, 2, tail, 0)
     c.connect(tail, 1, decode_makeup, 0)
     c.connect(decode_makeup, 1, set_bad, 0)
-    c.connect(decode_makeup, 0, t_makeup, 0)
-    c.connect(t_makeup, 1, makeup, 0)
-    c.connect(t_makeup, 0, in_range, 0)
-    c.connect(in_range, 0, sel_range, 0)
-    c.connect(sel_range, 0, set_bad, 0)
+    kept_if(c, 700, 180, (decode_makeup, 0), "$f1 >= %d && $f1 <= %d" % (MAKEUP_LOW, MAKEUP_HIGH),
+            "restore-makeup", set_bad)
     # then the count, and the 31 levels, three numbers each
     store = c.obj(200, 330, "list store")
     c.connect(t, 1, store, 1)
