@@ -188,12 +188,18 @@ template <class L, class P> struct LaneKernel {
             return Lengths<Weights::kGains>(x, bank, in, out, n);
         // The lines where the lane set is the faster with them (two bands
         // per vector: the table's stores and loads cost more than forming
-        // each gain in the sum), for blocks of a chunk or more, over which
+        // each gain in the sum), for blocks of whole chunks, over which
         // their setup is spread (docs/performance.md).
         if constexpr (L::kGlideLines)
-            if (n >= kChunkLength && GlideLines(x, marblit_lanes_of(x), n))
-                return Lengths<Weights::kLines>(x, bank, in, out, n);
+            if (n % kChunkLength == 0 && GlideLines(x, marblit_lanes_of(x), n))
+                return Variant<Weights::kLines, kChunkLength>(Product(lanes, bank, in, n), x, bank,
+                                                              in, out, n);
         Lengths<Weights::kTable>(x, bank, in, out, n);
+    }
+    // Whether the block adds b1 x1 (see HistoryProductVanishes).
+    static bool Product(const marblit_lanes &lanes, const marblit_state &bank, const t_sample *in,
+                        int n) {
+        return !lanes.history_product_zero || !HistoryProductVanishes(in, n, bank.x1[0]);
     }
     // Pd's block lengths are powers of two. The commonest get routines whose
     // chunk length is a constant (kCount, see Block): any block of whole
@@ -201,9 +207,7 @@ template <class L, class P> struct LaneKernel {
     template <Weights kWeights>
     static void Lengths(t_marblit *x, const marblit_state &bank, const t_sample *in, t_sample *out,
                         int n) {
-        const marblit_lanes &lanes = marblit_lanes_of(x);
-        const bool product =
-            !lanes.history_product_zero || !HistoryProductVanishes(in, n, bank.x1[0]);
+        const bool product = Product(marblit_lanes_of(x), bank, in, n);
         if (n % kChunkLength == 0)
             return Variant<kWeights, kChunkLength>(product, x, bank, in, out, n);
         if (n == kShortBlock)
