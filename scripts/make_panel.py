@@ -1158,7 +1158,9 @@ def logic(c):
 
 def main():
     output = sys.argv[1] if len(sys.argv) > 1 else "equalizer/marblit-ui~.pd"
-    c = Canvas("#N canvas 40 40 %d %d 10;" % (WIDTH + 560, HEIGHT + 900))
+    # The window of the opened abstraction: within 1000 pixels (the logic
+    # below and beside the panel scrolls into view).
+    c = Canvas("#N canvas 40 40 %d %d 10;" % (min(WIDTH + 560, 1000), min(HEIGHT + 900, 960)))
     panel(c)
     logic(c)
     with open(output, "w") as f:
