@@ -72,27 +72,17 @@ std::vector<float> MadeUp() {
             0, 1.5, 4,   6.5, 9,   11.5, 12, 10, 8,    5,  2.5, 0,   -1.5, -4,   -6};
 }
 
+// Every refit figure in microseconds, aggregated over kRepetitions.
+void Measure(benchmark::internal::Benchmark *b) {
+    b->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(OneBand, smile, Smile())
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(OneBand, flat, std::vector<float>(kBandCount, 0.0f))
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(WholeList, smile, Smile())
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(WholeList, made_up, MadeUp())
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(WholeList, band_17_at_minus_24, Dip())
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(OneBand, smile, Smile())->Apply(Measure);
+BENCHMARK_CAPTURE(OneBand, flat, std::vector<float>(kBandCount, 0.0f))->Apply(Measure);
+BENCHMARK_CAPTURE(WholeList, smile, Smile())->Apply(Measure);
+BENCHMARK_CAPTURE(WholeList, made_up, MadeUp())->Apply(Measure);
+BENCHMARK_CAPTURE(WholeList, band_17_at_minus_24, Dip())->Apply(Measure);
 
 BENCHMARK_MAIN();
