@@ -147,9 +147,13 @@ double Evaluate(marblit_fit &fit, const double *gains) {
     for (int k = 0; k < m; ++k)
         fit.rr[k] = fit.ri[k] = 0.0;
     // Unknown by unknown into every point's sum, each sum in unknown order;
-    // four unknowns at a time (the padding's responses are zero).
+    // four unknowns at a time. The gains are copied with zeros up to the
+    // next multiple of 4: the padding's responses are zero, and a zero gain
+    // keeps them so (whatever lies past the caller's unknowns, a NaN among it).
+    double g[kFitUnknowns + 3] = {};
+    std::memcpy(g, gains, sizeof(double) * size_t(fit.unknowns));
     for (int u = 0; u < fit.unknowns; u += 4) {
-        const double g0 = gains[u], g1 = gains[u + 1], g2 = gains[u + 2], g3 = gains[u + 3];
+        const double g0 = g[u], g1 = g[u + 1], g2 = g[u + 2], g3 = g[u + 3];
         for (int k = 0; k < m; ++k) {
             fit.rr[k] = (((fit.rr[k] + g0 * fit.re_t[u][k]) + g1 * fit.re_t[u + 1][k]) +
                          g2 * fit.re_t[u + 2][k]) +

@@ -93,10 +93,10 @@ struct marblit_fit {
     double saved_rhs[kFitBandRows];                  // a step's right-hand side
     double band_rhs[kFitUnknowns + kFitBand];        // the same, then the step (and padding)
     double start[kFitUnknowns];                      // where a start begins
-    double gains[kFitUnknowns + 3]; // the current gains of a start (padded to a multiple of 4)
-    double trial[kFitUnknowns + 3]; // a step's gains (the same)
-    double local[kFitUnknowns];     // the best of this start
-    double best[kFitUnknowns];      // the best of every start
+    double gains[kFitUnknowns];                      // the current gains of a start
+    double trial[kFitUnknowns];                      // a step's gains
+    double local[kFitUnknowns];                      // the best of this start
+    double best[kFitUnknowns];                       // the best of every start
 };
 
 // The responses of the record's designed bands (b0..a2, at sample_rate) at

@@ -1,8 +1,12 @@
 // The heap seam for unit tests: the C library's allocator, with a countdown
-// that makes one chosen allocation fail, and a count of live blocks.
+// that makes one chosen allocation fail, and a count of live blocks. Every
+// new block is filled with 0xFF bytes, a NaN as a double and as a float, so
+// that code reading memory it never wrote gives itself away (the C library's
+// own blocks are often zeroed, which would hide it).
 #include "host_double.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 int countdown = -1;
@@ -28,18 +32,19 @@ void *marblit_allocate(std::size_t bytes) {
     if (Refuse())
         return nullptr;
     void *p = std::malloc(bytes);
-    if (p)
+    if (p) {
+        std::memset(p, 0xFF, bytes);
         ++live;
+    }
     return p;
 }
 
 void *marblit_reallocate(void *block, std::size_t bytes) {
+    if (!block)
+        return marblit_allocate(bytes);
     if (Refuse())
         return nullptr;
-    void *p = std::realloc(block, bytes);
-    if (p && !block)
-        ++live;
-    return p;
+    return std::realloc(block, bytes);
 }
 
 void marblit_release(void *block) {
