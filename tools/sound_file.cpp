@@ -11,12 +11,18 @@
 //       prints the largest magnitude in FILE in dBFS, and says so when it is
 //       above full scale (1.0), which a float file keeps and an integer copy
 //       would clip; exit 0 either way
+//   marblit_sound_file level LEVEL
+//       exit 0 when [marblit~] takes LEVEL (a number in dB, read as Pd reads
+//       it, into a float): its gain 10^(LEVEL/20), the object's DbToA, is a
+//       finite float; exit 1 when the object would refuse it (from about
+//       770.64 dB on, or not a number), exit 2 when it is no number at all
 #include "sound_files.h"
 
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,11 +84,22 @@ int Peak(const char *path) {
         return 0;
     }
     const double db = 20.0 * std::log10(double(peak));
-    std::printf("peak: %.2f dBFS (%.6g)%s\n", db, double(peak),
+    std::printf("peak: %+.2f dBFS (%.6g)%s\n", db, double(peak),
                 peak > 1.0f ? ": above full scale; kept in this float file, but an integer (16- or "
                               "24-bit) copy would clip: lower the levels or the input"
                             : "");
     return 0;
+}
+
+// As Pd reads a number (the whole text, into a float) and as the object
+// takes a level (its gain a finite float; DbToA: pow(10, level * 0.05)).
+int Level(const char *text) {
+    char *end = nullptr;
+    const float level = static_cast<float>(std::strtod(text, &end));
+    if (end == text || *end != '\0')
+        return 2;
+    const float gain = static_cast<float>(std::pow(10.0, double(level) * 0.05));
+    return std::isfinite(gain) ? 0 : 1;
 }
 
 } // namespace
@@ -94,8 +111,11 @@ int main(int argc, char **argv) {
         return ToFloat(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "peak") == 0)
         return Peak(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "level") == 0)
+        return Level(argv[2]);
     std::fprintf(stderr, "usage: marblit_sound_file info INPUT\n"
                          "       marblit_sound_file to-float INPUT OUTPUT\n"
-                         "       marblit_sound_file peak FILE\n");
+                         "       marblit_sound_file peak FILE\n"
+                         "       marblit_sound_file level LEVEL\n");
     return 2;
 }

@@ -13,6 +13,8 @@
 //       frames, each channel equal, bit for bit, to the reference routine fed
 //       that channel alone with the levels (Pd records the object's output
 //       through [tabwrite~], which is modelled as in the other host tests).
+//   check_demo check-accurate INPUT OUTPUT L0 ... L30
+//       the same with every equalizer in accurate mode (set before DSP starts)
 #include "filter_bank.h"
 #include "host_double.h"
 
@@ -176,7 +178,8 @@ bool Read(const char *path, Sound &sound) {
     return true;
 }
 
-int Check(const char *input_path, const char *output_path, const std::vector<float> &levels) {
+int Check(const char *input_path, const char *output_path, const std::vector<float> &levels,
+          bool accurate) {
     Sound input, output;
     if (!Read(input_path, input) || !Read(output_path, output))
         return 1;
@@ -193,6 +196,8 @@ int Check(const char *input_path, const char *output_path, const std::vector<flo
     int mismatches = 0;
     for (size_t c = 0; c < input.channels.size(); ++c) {
         t_marblit *x = host::Create(host::Floats(levels));
+        if (accurate)
+            host::Send(x, "accurate", {host::Float(1)});
         std::vector<t_sample> in(kBlock), out(kBlock);
         const host::Scheduled s =
             host::StartDsp(x, float(input.info.samplerate), kBlock, in.data(), out.data());
@@ -225,13 +230,14 @@ int Check(const char *input_path, const char *output_path, const std::vector<flo
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "make") == 0)
         return Make(argv[2]);
-    if (argc == 4 + kBandCount && std::strcmp(argv[1], "check") == 0) {
+    const bool accurate = argc > 1 && std::strcmp(argv[1], "check-accurate") == 0;
+    if (argc == 4 + kBandCount && (accurate || std::strcmp(argv[1], "check") == 0)) {
         std::vector<float> levels;
         for (int i = 0; i < kBandCount; ++i)
             levels.push_back(std::strtof(argv[4 + i], nullptr));
-        return Check(argv[2], argv[3], levels);
+        return Check(argv[2], argv[3], levels, accurate);
     }
     std::fprintf(stderr, "usage: check_demo make DIR\n"
-                         "       check_demo check INPUT OUTPUT L0 ... L30\n");
+                         "       check_demo check|check-accurate INPUT OUTPUT L0 ... L30\n");
     return 2;
 }
