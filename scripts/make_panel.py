@@ -36,7 +36,16 @@ How it works (all in the patch; nothing in the object changes):
   in a subpatch that runs (switch~) only while the curve switch is on, for
   2 s after each change.
 """
+import os
+import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pd_layout  # noqa: E402
+
+# A box line of a canvas: kind, x, y, text.
+BOX_LINE = re.compile(r"^#X (obj|msg|text|restore) (-?\d+) (-?\d+) (.*);$")
+BOX_GAP = 4  # px kept between boxes
 
 LABELS = ["20", "25", "31.5", "40", "50", "63", "80", "100", "125", "160", "200", "250", "315",
           "400", "500", "630", "800", "1k", "1.25k", "1.6k", "2k", "2.5k", "3.15k", "4k", "5k",
@@ -60,13 +69,18 @@ LOGIC_Y = HEIGHT + 60  # the logic lies below what the parent shows
 
 
 class Canvas:
-    """One canvas: its object lines (each numbered in order) and connections."""
+    """One canvas: its object lines (each numbered in order) and connections.
+    Its boxes from `tidy_from` down are moved down, where they would lie over
+    one placed before them (in the order of their y, then x), until none
+    does: the positions given are the layout's intent, Pd's box sizes
+    (pd_layout) decide the rest."""
 
-    def __init__(self, header):
+    def __init__(self, header, tidy_from=0):
         self.header = header
         self.lines = []
         self.connections = []
         self.count = 0
+        self.tidy_from = tidy_from
 
     def add(self, line):
         self.lines.append(line)
@@ -99,7 +113,31 @@ class Canvas:
             self.connect(a, 0, b, 0)
         return objects[-1]
 
+    def tidy(self):
+        font = int(self.header.rstrip(";").split()[-1])
+        boxes = []
+        for k, line in enumerate(self.lines):
+            m = BOX_LINE.match(line)
+            if m and int(m.group(3)) >= self.tidy_from and not line.endswith(" graph;"):
+                atoms = m.group(4).split(" ")
+                w, h = pd_layout.text_size(atoms, font, comment=m.group(1) == "text")
+                boxes.append([int(m.group(3)), int(m.group(2)), w, h, k, m.group(1), m.group(4)])
+        placed = []
+        for box in sorted(boxes, key=lambda b: (b[0], b[1])):
+            y, x, w, h = box[0], box[1], box[2], box[3]
+            while True:
+                below = [p[0] + p[3] + BOX_GAP for p in placed
+                         if x < p[1] + p[2] + BOX_GAP and p[1] < x + w + BOX_GAP and
+                         y < p[0] + p[3] + BOX_GAP and p[0] < y + h + BOX_GAP]
+                if not below:
+                    break
+                y = max(below)
+            box[0] = y
+            placed.append(box)
+            self.lines[box[4]] = "#X %s %d %d %s;" % (box[5], x, y, box[6])
+
     def render(self, coords=None):
+        self.tidy()
         return "\n".join([self.header] + self.lines + self.connections + ([coords] if coords else []))
 
 
@@ -596,126 +634,241 @@ def upgrader():
     return c
 
 
+def field(c, x, y, name, default, say):
+    """One saved number, as three (see [pd encode]). Returns (inlet,
+    outlet): the inlet takes the three numbers; the outlet then gives the
+    number, or `default` when they are not three numbers the encoder writes
+    (`say`, an object, banged first)."""
+    t = c.obj(x, y, "t b a b")
+    clear, set_ = flag(c, x + 150, y, name + "-ok")
+    decode = c.sub(x + 60, y + 50, "decode", decoder())
+    t_good = c.obj(x + 60, y + 75, "t b f")
+    keep = c.obj(x + 150, y + 100, "v \\$0-" + name)
+    c.connect(t, 2, clear, 0)
+    c.connect(t, 1, decode, 0)
+    c.connect(decode, 0, t_good, 0)
+    c.connect(t_good, 1, keep, 0)
+    c.connect(t_good, 0, set_, 0)
+    ok = c.obj(x, y + 125, "v \\$0-%s-ok" % name)
+    sel = c.obj(x, y + 150, "sel 0")
+    t_ok = c.obj(x + 40, y + 175, "t b")
+    t_default = c.obj(x + 80, y + 175, "t b b b")
+    fallback = c.msg(x + 150, y + 200, str(default))
+    value = c.obj(x, y + 225, "v \\$0-" + name)
+    c.connect(t, 0, ok, 0)
+    c.chain(ok, sel, t_default)
+    c.connect(t_default, 2, say, 0)
+    c.connect(t_default, 1, fallback, 0)
+    c.connect(fallback, 0, keep, 0)
+    c.connect(t_default, 0, value, 0)
+    c.connect(sel, 1, t_ok, 0)
+    c.connect(t_ok, 0, value, 0)
+    return t, value
+
+
+def clipped(c, x, y, source, low, high, say):
+    """A number from `source` (object, outlet) held to [low, high]: out of
+    range it is clipped, and `say` (a message box) first gets the number
+    and what it became. Returns the [clip] that gives the number on."""
+    t = c.obj(x, y, "t f f")
+    t_hold = c.obj(x + 60, y + 25, "t f f")
+    outside = c.obj(x + 60, y + 50, "expr $f1 < %s || $f1 > %s" % (low, high))
+    sel = c.obj(x + 60, y + 75, "sel 1")
+    hold = c.obj(x + 150, y + 75, "f")
+    t_out = c.obj(x + 150, y + 100, "t f f")
+    clip_say = c.obj(x + 200, y + 125, "clip %s %s" % (low, high))
+    pack = c.obj(x + 150, y + 150, "pack f f")
+    clip = c.obj(x, y + 150, "clip %s %s" % (low, high))
+    c.connect(*source, t, 0)
+    c.connect(t, 1, t_hold, 0)
+    c.connect(t, 0, clip, 0)
+    c.connect(t_hold, 1, hold, 1)
+    c.connect(t_hold, 0, outside, 0)
+    c.connect(outside, 0, sel, 0)
+    c.connect(sel, 0, hold, 0)
+    c.connect(hold, 0, t_out, 0)
+    c.connect(t_out, 1, clip_say, 0)
+    c.connect(clip_say, 0, pack, 1)
+    c.connect(t_out, 0, pack, 0)
+    c.connect(pack, 0, say, 0)
+    return clip
+
+
 def restore():
-    """[pd restore]: inlet: a list [savestate] gives back. When it is what
-    the panel saves (its format number, the accurate switch, then a glide
-    time in range, 31 levels the object takes and a make-up gain in range,
-    each as three numbers; earlier formats are upgraded first), they are
-    kept for the loadbang ($0-saved, $0-saved-makeup, $0-saved-accurate,
-    $0-saved-glide, $0-has-saved); else a console line."""
-    c = Canvas("#N canvas 120 100 900 640 restore 10;")
+    """[pd restore]: inlet: a list [savestate] gives back. When its count and
+    format are the panel's (the format number, the accurate switch, then
+    the glide time, 31 levels and the make-up gain as three numbers each;
+    earlier formats are upgraded first), every field is kept for the
+    loadbang ($0-saved, $0-saved-makeup, $0-saved-accurate, $0-saved-glide,
+    $0-has-saved): one out of its range clipped to it, one that is not what
+    the panel writes (a hand edit) at its default, each with a console line
+    naming it. Another count or format is not restored at all: a console
+    line and an error, and the creation arguments stay in force."""
+    c = Canvas("#N canvas 120 100 1200 800 restore 10;")
     c.text(10, 10, "What the parent patch saved for this panel: %d numbers - the format %d \\, the "
                    "accurate switch \\, then the glide time \\, each of the 31 levels and the "
-                   "make-up gain as three (see [pd encode]). The glide from 0 to %d ms \\, each "
-                   "level one the object takes \\, the gain from %d to %d dB. Anything "
-                   "else is not restored: a console line \\, and the creation arguments stay in "
-                   "force., f 120" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW,
-                                      MAKEUP_HIGH))
+                   "make-up gain as three (see [pd encode]). A glide outside 0 to %d ms or a "
+                   "make-up gain outside %d to %d dB is clipped \\; a field that is not what the "
+                   "panel writes takes its default (switch on \\, glide %d ms \\, level 0 dB \\, "
+                   "make-up 0 dB) \\; each with a console line. Another count or format is not "
+                   "restored at all: a console line \\, and the creation arguments stay in force."
+                   ", f 170" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH,
+                                NEW_PANEL_GLIDE))
+    say = c.obj(500, 770, "print marblit-ui~")
     inlet = c.obj(10, 70, "inlet")
     upgrade = c.sub(100, 70, "upgrade", upgrader())
     c.connect(inlet, 0, upgrade, 0)
-    clear_bad, set_bad = flag(c, 760, 70, "restore-bad")
-    t = c.obj(10, 100, "t a a a a a a b")
+    t = c.obj(10, 100, "t a a a a a a")
     c.connect(upgrade, 0, t, 0)
-    c.connect(t, 6, clear_bad, 0)
-    # the glide time: three numbers after the switch, from 0 to the longest
-    glide_from = c.obj(300, 130, "list split 2")
-    glide_three = c.obj(300, 155, "list split 3")
-    decode_glide = c.sub(300, 180, "decode", decoder())
-    c.connect(t, 5, glide_from, 0)
-    c.connect(glide_from, 1, glide_three, 0)
-    c.connect(glide_three, 0, decode_glide, 0)
-    c.connect(decode_glide, 1, set_bad, 0)
-    kept_if(c, 300, 205, (decode_glide, 0), "$f1 >= 0 && $f1 <= %d" % GLIDE_LONGEST,
-            "restore-glide", set_bad)
-    # the accurate switch: 0 or 1
-    two = c.obj(420, 130, "list split 2")
-    second = c.obj(420, 155, "list split 1")
-    switch_route = c.obj(420, 180, "route float")
-    c.connect(t, 4, two, 0)
-    c.connect(two, 0, second, 0)
-    c.connect(second, 1, switch_route, 0)
-    c.connect(switch_route, 1, set_bad, 0)
-    kept_if(c, 420, 205, (switch_route, 0), "$f1 == 0 || $f1 == 1", "restore-accurate", set_bad)
-    # the format number first, and the make-up gain (the last three) from splits
-    head = c.obj(560, 130, "list split 1")
-    format_route = c.obj(560, 155, "route float")
-    format_sel = c.obj(560, 180, "sel %d" % SAVE_FORMAT)
-    c.connect(t, 3, head, 0)
-    c.connect(head, 0, format_route, 0)
-    c.connect(format_route, 0, format_sel, 0)
-    c.connect(format_route, 1, set_bad, 0)
-    c.connect(format_sel, 1, set_bad, 0)
-    tail = c.obj(700, 130, "list split %d" % (SAVED_COUNT - 3))
-    decode_makeup = c.sub(700, 155, "decode", decoder())
-    c.connect(t, 2, tail, 0)
-    c.connect(tail, 1, decode_makeup, 0)
-    c.connect(decode_makeup, 1, set_bad, 0)
-    kept_if(c, 700, 180, (decode_makeup, 0), "$f1 >= %d && $f1 <= %d" % (MAKEUP_LOW, MAKEUP_HIGH),
-            "restore-makeup", set_bad)
-    # then the count, and the 31 levels, three numbers each
-    store = c.obj(200, 330, "list store")
-    c.connect(t, 1, store, 1)
+    holders = []
+    for k in range(4):  # the whole list, for each field's own splits
+        holder = c.obj(200 + 230 * k, 300, "list")
+        c.connect(t, 5 - k, holder, 1)
+        holders.append(holder)
+
+    # the count, then the format, decide whether the fields can be read
     length = c.obj(10, 130, "list length")
     by_length = c.obj(10, 155, "sel %d" % SAVED_COUNT)
     c.connect(t, 0, length, 0)
     c.connect(length, 0, by_length, 0)
-    t_all = c.obj(10, 185, "t b b")
-    c.connect(by_length, 0, t_all, 0)
-    start, index = counter(c, 200, 130, BANDS)
-    c.connect(t_all, 1, start, 0)
-    t_i = c.obj(200, 230, "t f f")
-    first = c.obj(200, 255, "expr %d + 3 * $f1" % FIRST_LEVEL)
-    get = c.msg(200, 280, "get \\$1 3")
-    write = c.obj(350, 460, "tabwrite \\$0-saved")
-    c.connect(index, 0, t_i, 0)
-    c.connect(t_i, 1, write, 1)
-    c.connect(t_i, 0, first, 0)
-    c.connect(first, 0, get, 0)
-    c.connect(get, 0, store, 0)
-    decode_level = c.sub(200, 360, "decode", decoder())
-    c.connect(store, 0, decode_level, 0)
-    c.connect(decode_level, 1, set_bad, 0)
-    check = level_check(c, 200, 400, (write, 0), (set_bad, 0))
-    c.connect(decode_level, 0, check, 0)
-    verdict = c.obj(10, 450, "v \\$0-restore-bad")
-    sel_bad = c.obj(10, 475, "sel 0")
-    c.connect(t_all, 0, verdict, 0)
-    c.connect(verdict, 0, sel_bad, 0)
-    t_keep = c.obj(10, 500, "t b b b b")
-    read_glide = c.obj(300, 610, "v \\$0-restore-glide")
-    saved_glide = c.obj(300, 635, "v \\$0-saved-glide")
-    c.connect(t_keep, 3, read_glide, 0)
-    c.connect(read_glide, 0, saved_glide, 0)
-    read_makeup = c.obj(100, 530, "v \\$0-restore-makeup")
-    saved_makeup = c.obj(100, 555, "v \\$0-saved-makeup")
-    read_switch = c.obj(200, 530, "v \\$0-restore-accurate")
-    saved_switch = c.obj(200, 555, "v \\$0-saved-accurate")
-    c.connect(t_keep, 2, read_switch, 0)
-    c.connect(read_switch, 0, saved_switch, 0)
-    has = c.msg(10, 530, "1")
-    has_saved = c.obj(10, 600, "v \\$0-has-saved")
-    c.connect(sel_bad, 0, t_keep, 0)
-    c.connect(t_keep, 1, read_makeup, 0)
-    c.connect(read_makeup, 0, saved_makeup, 0)
-    c.connect(t_keep, 0, has, 0)
-    c.connect(has, 0, has_saved, 0)
-    line = c.msg(300, 520, "the settings saved in this patch are not the panel's (its format %d "
-                           "with the accurate switch and a glide from 0 to %d ms and 31 levels it "
-                           "takes and a make-up gain from %d to %d dB): not restored - the "
-                           "creation arguments stay in force"
-                           % (SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH))
-    say = c.obj(300, 575, "print marblit-ui~")
-    t_refuse = c.obj(300, 490, "t b b b")
-    flagged = c.obj(600, 520, "s \\$0-flag-error")
+    head = c.obj(150, 130, "list split 1")
+    format_route = c.obj(150, 155, "route float")
+    no_format = c.msg(240, 180, "-1")
+    format_keep = c.obj(150, 205, "v \\$0-restore-format")
+    c.connect(t, 1, head, 0)
+    c.connect(head, 0, format_route, 0)
+    c.connect(format_route, 0, format_keep, 0)
+    c.connect(format_route, 1, no_format, 0)
+    c.connect(no_format, 0, format_keep, 0)
+    read_format = c.obj(10, 190, "v \\$0-restore-format")
+    by_format = c.obj(10, 215, "sel %d" % SAVE_FORMAT)
+    c.connect(by_length, 0, read_format, 0)
+    c.connect(read_format, 0, by_format, 0)
+
+    # not the panel's: nothing restored, a line and an error
+    t_refuse = c.obj(900, 70, "t b b b")
+    no = c.msg(970, 100, "0")
+    has_saved = c.obj(970, 125, "v \\$0-has-saved")
+    flagged = c.obj(1040, 100, "s \\$0-flag-error")
+    line = c.msg(900, 160, "the settings saved in this patch are not the panel's (%d numbers in "
+                           "its format %d): not restored - the creation arguments stay in force"
+                           % (SAVED_COUNT, SAVE_FORMAT))
+    c.connect(by_length, 1, t_refuse, 0)
+    c.connect(by_format, 1, t_refuse, 0)
     c.connect(t_refuse, 2, flagged, 0)
-    no = c.msg(500, 575, "0")
     c.connect(t_refuse, 1, no, 0)
     c.connect(no, 0, has_saved, 0)
     c.connect(t_refuse, 0, line, 0)
     c.connect(line, 0, say, 0)
-    c.connect(sel_bad, 1, t_refuse, 0)
-    c.connect(by_length, 1, t_refuse, 0)
+
+    # the panel's: field by field (right to left), then "restored"
+    t_fields = c.obj(10, 250, "t b b b b b")
+    c.connect(by_format, 0, t_fields, 0)
+    yes = c.msg(10, 770, "1")
+    c.connect(t_fields, 0, yes, 0)
+    c.connect(yes, 0, has_saved, 0)
+    for k, holder in enumerate(holders):
+        c.connect(t_fields, 4 - k, holder, 0)
+
+    # the accurate switch: a number, non-zero on (as the object takes it)
+    x = 200
+    two = c.obj(x, 325, "list split 2")
+    second = c.obj(x, 350, "list split 1")
+    route = c.obj(x, 375, "route float")
+    t_switch = c.obj(x, 400, "t f f")
+    on = c.obj(x, 450, "!= 0")
+    saved_switch = c.obj(x, 740, "v \\$0-saved-accurate")
+    odd = c.obj(x + 60, 425, "expr $f1 != 0 && $f1 != 1")
+    odd_sel = c.obj(x + 60, 450, "sel 1")
+    odd_line = c.msg(x + 60, 475, "saved accurate switch is neither 0 nor 1: restored as on")
+    not_number = c.obj(x + 100, 400, "t b b")
+    symbol_on = c.msg(x + 100, 500, "1")
+    symbol_line = c.msg(x + 130, 525, "saved accurate switch is not a number: restored as on")
+    c.connect(holders[0], 0, two, 0)
+    c.connect(two, 0, second, 0)
+    c.connect(second, 1, route, 0)
+    c.connect(route, 0, t_switch, 0)
+    c.connect(t_switch, 1, odd, 0)
+    c.chain(odd, odd_sel, odd_line)
+    c.connect(odd_line, 0, say, 0)
+    c.connect(t_switch, 0, on, 0)
+    c.connect(on, 0, saved_switch, 0)
+    c.connect(route, 1, not_number, 0)
+    c.connect(not_number, 1, symbol_line, 0)
+    c.connect(symbol_line, 0, say, 0)
+    c.connect(not_number, 0, symbol_on, 0)
+    c.connect(symbol_on, 0, saved_switch, 0)
+
+    # the glide time: clipped to 0..GLIDE_LONGEST ms, default a new panel's
+    x = 430
+    after_switch = c.obj(x, 325, "list split 2")
+    three = c.obj(x, 350, "list split 3")
+    bad_glide = c.msg(x + 100, 375, "saved glide time is not what the panel writes: restored as %d ms"
+                      % NEW_PANEL_GLIDE)
+    glide_in, glide = field(c, x, 375, "restore-glide", NEW_PANEL_GLIDE, bad_glide)
+    glide_line = c.msg(x, 690, "saved glide time \\$1 ms is outside 0 to %d ms: restored as \\$2 ms"
+                       % GLIDE_LONGEST)
+    glide_clip = clipped(c, x, 630, (glide, 0), 0, GLIDE_LONGEST, glide_line)
+    saved_glide = c.obj(x, 740, "v \\$0-saved-glide")
+    c.connect(holders[1], 0, after_switch, 0)
+    c.connect(after_switch, 1, three, 0)
+    c.connect(three, 0, glide_in, 0)
+    c.connect(bad_glide, 0, say, 0)
+    c.connect(glide_line, 0, say, 0)
+    c.connect(glide_clip, 0, saved_glide, 0)
+
+    # the 31 levels: each one the object takes, else 0 dB
+    x = 660
+    t_levels = c.obj(x, 325, "t b a")
+    store = c.obj(x + 120, 350, "list store")
+    c.connect(holders[2], 0, t_levels, 0)
+    c.connect(t_levels, 1, store, 1)
+    start, index = counter(c, x, 350, BANDS)
+    c.connect(t_levels, 0, start, 0)
+    t_i = c.obj(x, 425, "t f f f")
+    band = c.obj(x + 150, 450, "v \\$0-restore-band")
+    first = c.obj(x, 450, "expr %d + 3 * $f1" % FIRST_LEVEL)
+    get = c.msg(x, 475, "get \\$1 3")
+    write = c.obj(x, 740, "tabwrite \\$0-saved")
+    c.connect(index, 0, t_i, 0)
+    c.connect(t_i, 2, band, 0)
+    c.connect(t_i, 1, write, 1)
+    c.connect(t_i, 0, first, 0)
+    c.chain(first, get, store)
+    read_band = c.obj(x + 100, 500, "v \\$0-restore-band")
+    bad_level = c.msg(x + 100, 525, "saved level of band \\$1 is not what the panel writes: "
+                                    "restored as 0 dB")
+    c.connect(read_band, 0, bad_level, 0)
+    c.connect(bad_level, 0, say, 0)
+    level_in, level = field(c, x, 500, "restore-level", 0, read_band)
+    c.connect(store, 0, level_in, 0)
+    refused_band = c.obj(x + 150, 760, "v \\$0-restore-band")
+    refused_line = c.msg(x + 150, 785, "saved level of band \\$1 is one the object refuses: "
+                                       "restored as 0 dB")
+    t_refused = c.obj(x + 100, 735, "t b b")
+    zero = c.msg(x + 100, 760, "0")
+    check = level_check(c, x, 680, (write, 0), (t_refused, 0))
+    c.connect(level, 0, check, 0)
+    c.connect(t_refused, 1, refused_band, 0)
+    c.chain(refused_band, refused_line, say)
+    c.connect(t_refused, 0, zero, 0)
+    c.connect(zero, 0, write, 0)
+
+    # the make-up gain: clipped to its range, default 0 dB
+    x = 900
+    tail = c.obj(x, 325, "list split %d" % (SAVED_COUNT - 3))
+    bad_makeup = c.msg(x + 100, 350, "saved make-up gain is not what the panel writes: "
+                                     "restored as 0 dB")
+    makeup_in, makeup = field(c, x, 375, "restore-makeup", 0, bad_makeup)
+    makeup_line = c.msg(x, 690, "saved make-up gain \\$1 dB is outside %d to %d dB: restored as "
+                                "\\$2 dB" % (MAKEUP_LOW, MAKEUP_HIGH))
+    makeup_clip = clipped(c, x, 630, (makeup, 0), MAKEUP_LOW, MAKEUP_HIGH, makeup_line)
+    saved_makeup = c.obj(x, 740, "v \\$0-saved-makeup")
+    c.connect(holders[3], 0, tail, 0)
+    c.connect(tail, 1, makeup_in, 0)
+    c.connect(bad_makeup, 0, say, 0)
+    c.connect(makeup_line, 0, say, 0)
+    c.connect(makeup_clip, 0, saved_makeup, 0)
     return c
 
 
@@ -766,39 +919,80 @@ def curve():
     spectrum = c.sub(10, 220, "analysis", analysis)
     c.connect(eq, 0, spectrum, 0)
 
-    # on and off: the switch, and 2 s after each wake
-    enabled = c.obj(330, 60, "v \\$0-curve-enabled")
+    # on and off: measured only while the switch is on and DSP runs, and
+    # then for 2 s after each change (a wake); otherwise the curve is hidden
+    # and a note says why
     switched = c.obj(200, 60, "r \\$0-curve-on")
-    t_switched = c.obj(200, 85, "t f f")
+    enabled = c.obj(200, 85, "v \\$0-curve-enabled")
+    started = c.obj(300, 60, "r pd-dsp-started")
+    dsp_on = c.msg(300, 85, "1")
+    stopped = c.obj(420, 60, "r pd-dsp-stopped")
+    dsp_off = c.msg(420, 85, "0")
+    running = c.obj(360, 135, "v \\$0-dsp")
+    wake = c.obj(540, 60, "r \\$0-wake")
+    at_load = c.obj(540, 85, "loadbang")
+    t_switched = c.obj(200, 110, "t b f")
     c.connect(switched, 0, t_switched, 0)
     c.connect(t_switched, 1, enabled, 0)
-    sel_off = c.obj(200, 110, "sel 0")
-    c.connect(t_switched, 0, sel_off, 0)
-    wake = c.obj(300, 140, "r \\$0-wake")
-    t_wake = c.obj(300, 170, "t b")
-    c.connect(wake, 0, t_wake, 0)
-    c.connect(sel_off, 1, t_wake, 0)
-    read_enabled = c.obj(300, 195, "v \\$0-curve-enabled")
-    sel_on = c.obj(300, 220, "sel 1")
-    t_on = c.obj(300, 245, "t b b")
-    on = c.msg(300, 275, "1")
-    later = c.obj(360, 275, "delay 2000")
-    off = c.msg(360, 300, "0")
-    stop = c.msg(200, 140, "stop")
-    c.chain(t_wake, read_enabled, sel_on, t_on)
+    decide = c.obj(200, 150, "t b")
+    t_running = c.obj(300, 110, "t b f")
+    for source, value in ((started, dsp_on), (stopped, dsp_off)):
+        c.connect(source, 0, value, 0)
+        c.connect(value, 0, t_running, 0)
+    c.connect(t_running, 1, running, 0)
+    c.connect(t_running, 0, decide, 0)
+    c.connect(t_switched, 0, decide, 0)
+    c.connect(wake, 0, decide, 0)
+    c.connect(at_load, 0, decide, 0)
+    read_enabled = c.obj(200, 175, "v \\$0-curve-enabled")
+    read_dsp = c.obj(300, 175, "v \\$0-dsp")
+    t_decide = c.obj(200, 200, "t b b")
+    both = c.obj(200, 225, "expr $f1 + 2 * $f2")
+    by_state = c.obj(200, 250, "sel 3 1")
+    c.connect(decide, 0, t_decide, 0)
+    c.connect(t_decide, 1, read_dsp, 0)
+    c.connect(read_dsp, 0, both, 1)
+    c.connect(t_decide, 0, read_enabled, 0)
+    c.connect(read_enabled, 0, both, 0)
+    c.connect(both, 0, by_state, 0)
+    shown = c.msg(200, 275, "label empty")
+    no_dsp = c.msg(300, 275, "label DSP\\ off:\\ no\\ curve")
+    off_note = c.msg(480, 275, "label curve\\ off")
+    note = c.obj(480, 300, "s \\$0-curve-note")
+    visible = c.msg(600, 300, "vis 1")
+    hidden = c.msg(660, 300, "vis 0")
+    array = c.obj(600, 325, "s \\$0-curve")
+    for m in (shown, no_dsp, off_note):
+        c.connect(m, 0, note, 0)
+    c.connect(visible, 0, array, 0)
+    c.connect(hidden, 0, array, 0)
+    t_on = c.obj(200, 300, "t b b b")
+    on = c.msg(200, 325, "1")
+    later = c.obj(260, 325, "delay 2000")
+    off = c.msg(260, 350, "0")
+    t_off = c.obj(380, 325, "t b b b")
+    stop = c.msg(380, 350, "stop")
+    c.connect(by_state, 0, t_on, 0)
+    c.connect(t_on, 2, shown, 0)
+    c.connect(t_on, 2, visible, 0)
     c.connect(t_on, 1, on, 0)
     c.connect(t_on, 0, later, 0)
     c.connect(later, 0, off, 0)
-    c.connect(sel_off, 0, stop, 0)
+    c.connect(by_state, 1, no_dsp, 0)
+    c.connect(by_state, 2, off_note, 0)
+    c.connect(by_state, 1, t_off, 0)
+    c.connect(by_state, 2, t_off, 0)
+    c.connect(t_off, 2, hidden, 0)
+    c.connect(t_off, 1, stop, 0)
     c.connect(stop, 0, later, 0)
-    c.connect(sel_off, 0, off, 0)
-    metro = c.obj(200, 340, "metro 100")
+    c.connect(t_off, 0, off, 0)
+    metro = c.obj(200, 380, "metro 100")
     for source in (on, off):
         c.connect(source, 0, switch, 0)
         c.connect(source, 0, metro, 0)
 
     # drawing: 301 points from 20 Hz to 20480 Hz, logarithmically
-    t_draw = c.obj(200, 370, "t b b b")
+    t_draw = c.obj(200, 410, "t b b b")
     c.connect(metro, 0, t_draw, 0)
     c.connect(later, 0, t_draw, 0)  # once more as it stops
     points = c.msg(200, 400, "301")
@@ -836,25 +1030,6 @@ def curve():
     return c
 
 
-def makeup():
-    """[pd makeup]: inlet: a gain in dB; keeps it and sets the output's
-    factor, 10^(dB/20) (exactly 1 at 0 dB)."""
-    c = Canvas("#N canvas 140 120 420 220 makeup 10;")
-    inlet = c.obj(10, 10, "inlet")
-    t = c.obj(10, 40, "t b f f")
-    keep = c.obj(100, 70, "v \\$0-makeup")
-    factor = c.obj(10, 100, "expr pow(10 \\, $f1 / 20)")
-    send = c.obj(10, 130, "s \\$0-makeup-factor")
-    update = c.obj(200, 100, "s \\$0-curve-update")
-    c.connect(inlet, 0, t, 0)
-    c.connect(t, 2, keep, 0)
-    c.connect(t, 1, factor, 0)
-    c.connect(t, 0, update, 0)
-    c.connect(factor, 0, send, 0)
-    c.text(10, 170, "the make-up gain: at 0 dB the output is multiplied by exactly 1")
-    return c
-
-
 def panel(c):
     """What the parent shows: background, title, controls, sliders, boxes,
     the curve."""
@@ -872,7 +1047,7 @@ def panel(c):
     c.obj(562, 5, "cnv 1 1 1 empty empty ms 0 8 0 10 %s %s 0" % (BACK, TEXT))
     for i in range(BANDS):
         x = SLIDER_X0 + SLIDER_DX * i
-        dy = -8 if i % 2 == 0 else -18
+        dy = -7 if i % 2 == 0 else -19
         c.obj(x, SLIDER_Y, "vsl %d %d -24 24 0 0 \\$0-b%d \\$0-s%d %s 0 %d 0 8 #fcfcfc %s %s 0 1"
               % (SLIDER_W, SLIDER_H, i, i, LABELS[i], dy, FRONT, TEXT))
         y = NUMBER_Y + (0 if i % 2 == 0 else 18)
@@ -888,63 +1063,87 @@ def panel(c):
     c.graph(SLIDER_X0, CURVE_Y, [
         "#X array \\$0-curve 301 float 10;",
         "#X coords 0 24 300 -24 %d %d 1 0 0;" % (CURVE_W, CURVE_H)])
+    # says why there is no curve (switched off, or DSP off); empty while drawn
+    c.obj(SLIDER_X0 + CURVE_W // 2 - 60, CURVE_Y + CURVE_H // 2 - 14,
+          "cnv 1 1 1 empty \\$0-curve-note empty 0 6 0 10 %s %s 0" % (BACK, TEXT))
     c.obj(SLIDER_X0, CURVE_Y + CURVE_H + 2,
           "cnv 1 1 1 empty empty measured:\\ 20\\ Hz\\ to\\ 20\\ kHz 0 6 0 8 %s %s 0" % (BACK, TEXT))
 
 
-def logic(c):
-    """Everything behind the panel."""
-    y = LOGIC_Y
-    c.text(10, y, "[marblit-ui~]: the panel of one marblit~. Inlet: the signal \\, and the "
-                  "object's messages (31 levels \\, list BAND LEVEL \\, reset \\, accurate 0 or 1 "
-                  "\\, glide MS) \\, which the panel follows. Outlets: the signal \\, the 31 levels "
-                  "on every change. Arguments: 31 levels \\, as for the object. A new panel is in "
-                  "accurate mode \\, its changes gliding over %d ms. Levels \\, the accurate "
-                  "switch \\, the glide time and make-up gain are saved with the parent "
-                  "patch (savestate). Written by scripts/make_panel.py: change that and run it "
-                  "again \\, not this patch., f 120" % NEW_PANEL_GLIDE)
-    y += 70
-    inlet = c.obj(10, y, "inlet~")
-    eq = c.obj(10, y + 90, "marblit~")
-    factor = c.obj(60, y + 120, "r \\$0-makeup-factor")
-    scale = c.obj(10, y + 150, "*~ 1")
-    out = c.obj(10, y + 180, "outlet~")
-    report = c.obj(300, y + 180, "outlet")
-    to_eq = c.obj(60, y + 60, "r \\$0-object")
-    c.connect(inlet, 0, eq, 0)
-    c.connect(to_eq, 0, eq, 0)
-    c.connect(eq, 0, scale, 0)
-    c.connect(factor, 0, scale, 1)
-    c.connect(scale, 0, out, 0)
-    request = c.obj(200, y + 30, "s \\$0-request")
-    c.connect(inlet, 1, request, 0)
+def makeup():
+    """[pd makeup]: a make-up gain in dB from the box (typed) or the saved
+    settings, held to MAKEUP_LOW..MAKEUP_HIGH (the box shows what is taken);
+    kept, and the output's factor set to 10^(dB/20) (exactly 1 at 0 dB)."""
+    c = Canvas("#N canvas 140 120 520 260 makeup 10;")
+    c.text(10, 10, "the make-up gain \\, %d to %d dB (a value outside is clipped \\, and the box "
+                   "shows it): at 0 dB the output is multiplied by exactly 1, f 80"
+                   % (MAKEUP_LOW, MAKEUP_HIGH))
+    typed = c.obj(10, 50, "r \\$0-makeup-in")
+    clip = c.obj(10, 75, "clip %d %d" % (MAKEUP_LOW, MAKEUP_HIGH))
+    t = c.obj(10, 100, "t b f f f")
+    show = c.msg(250, 130, "set \\$1")
+    to_box = c.obj(250, 155, "s \\$0-makeup-set")
+    keep = c.obj(160, 130, "v \\$0-makeup")
+    factor = c.obj(10, 155, "expr pow(10 \\, $f1 / 20)")
+    send = c.obj(10, 180, "s \\$0-makeup-factor")
+    update = c.obj(10, 220, "s \\$0-curve-update")
+    c.chain(typed, clip, t)
+    c.connect(t, 3, show, 0)
+    c.connect(show, 0, to_box, 0)
+    c.connect(t, 2, keep, 0)
+    c.connect(t, 1, factor, 0)
+    c.connect(factor, 0, send, 0)
+    c.connect(t, 0, update, 0)
+    wake = c.obj(160, 220, "s \\$0-wake")
+    c.connect(t, 0, wake, 0)
+    return c
 
-    # requests: the inlet's messages, sliders, typed levels, reset
-    ry = y + 230
+
+def requests():
+    """[pd requests]: every request (the inlet's messages, the sliders and
+    boxes, reset, the switch, the saved settings at load) checked by
+    [pd validate]; accepted ones committed, refused ones shown again.
+    Outlet: the 31 levels on every change."""
+    c = Canvas("#N canvas 80 60 1180 520 requests 10;")
+    c.text(10, 10, "Requests from the inlet \\, the controls ([pd controls]) and the loading "
+                   "([pd load] \\, straight to [pd validate]) are checked by the object's rules. "
+                   "An accepted change of the levels is committed (object \\, controls \\, "
+                   "outlet) \\; an accepted accurate or glide request goes to the object and "
+                   "its control \\; a refused request goes to the object as it came (its error "
+                   "line) and every control shows the settings again., f 170")
+    ry = 70
     receive = c.obj(10, ry, "r \\$0-request")
     t = c.obj(10, ry + 25, "t a a b")
     from_inlet = c.msg(120, ry + 50, "0")
     source = c.obj(120, ry + 75, "v \\$0-source")
-    raw = c.obj(60, ry + 200, "list")
+    raw = c.obj(60, ry + 250, "list")
     c.connect(receive, 0, t, 0)
     c.connect(t, 2, from_inlet, 0)
     c.connect(from_inlet, 0, source, 0)
     c.connect(t, 1, raw, 1)
+    loading = c.obj(200, ry, "r \\$0-load")
+    t_load = c.obj(200, ry + 25, "t a a")
+    c.connect(loading, 0, t_load, 0)
+    c.connect(t_load, 1, raw, 1)
     validate = c.sub(10, ry + 110, "validate", validator())
     c.connect(t, 0, validate, 0)
+    c.connect(t_load, 0, validate, 0)
     changes = c.sub(10, ry + 150, "commit", commit())
+    report = c.obj(10, ry + 400, "outlet")
     c.connect(validate, 0, changes, 0)
     c.connect(changes, 0, report, 0)
     # a refused request: as it came to the object (its error line), or for
     # the creation arguments the panel's own line
-    which = c.obj(200, ry + 150, "v \\$0-source")
-    by_source = c.obj(200, ry + 175, "sel 0 1")
-    trim = c.obj(60, ry + 225, "list trim")
-    to_object = c.obj(60, ry + 250, "s \\$0-object")
-    bad_args = c.msg(300, ry + 200, "invalid initialization arguments (31 levels in dB): every band at 0 dB")
-    say = c.obj(300, ry + 250, "print marblit-ui~")
-    t_refused = c.obj(200, ry + 125, "t b b")
-    show = c.obj(260, ry + 150, "s \\$0-show")
+    t_refused = c.obj(200, ry + 150, "t b b")
+    show = c.obj(260, ry + 175, "s \\$0-show")
+    which = c.obj(200, ry + 200, "v \\$0-source")
+    by_source = c.obj(200, ry + 225, "sel 0 1")
+    trim = c.obj(60, ry + 275, "list trim")
+    to_object = c.obj(60, ry + 300, "s \\$0-object")
+    bad_args = c.msg(200, ry + 300, "invalid initialization arguments (31 levels in dB): every "
+                                     "band at 0 dB")
+    say = c.obj(200, ry + 325, "print marblit-ui~")
+    flagged = c.obj(300, ry + 250, "s \\$0-flag-error")
     c.connect(validate, 1, t_refused, 0)
     c.connect(t_refused, 1, which, 0)
     c.connect(t_refused, 0, show, 0)
@@ -953,142 +1152,223 @@ def logic(c):
     c.chain(raw, trim, to_object)
     c.connect(by_source, 1, bad_args, 0)
     c.connect(bad_args, 0, say, 0)
-    flagged = c.obj(560, ry + 225, "s \\$0-flag-error")
     c.connect(by_source, 1, flagged, 0)
     # The panel's own refusals (creation arguments, saved settings) also get
     # an error line from the object inside the panel, so that Find Last
     # Error leads to the panel.
-    flag_error = c.obj(560, ry + 250, "r \\$0-flag-error")
-    error_msg = c.msg(560, ry + 275, "marblit-ui~-refused")
-    to_object_error = c.obj(560, ry + 300, "s \\$0-object")
+    flag_error = c.obj(200, ry + 375, "r \\$0-flag-error")
+    error_msg = c.msg(200, ry + 400, "marblit-ui~-refused")
+    to_object_error = c.obj(200, ry + 425, "s \\$0-object")
     c.chain(flag_error, error_msg, to_object_error)
 
     # accurate mode: an accepted request sets the object, the curve's object
-    # and the switch; the switch sends a request
-    t_acc = c.obj(400, ry + 150, "t f f f")
-    keep_acc = c.obj(560, ry + 175, "v \\$0-accurate")
-    set_switch = c.msg(480, ry + 175, "set \\$1")
-    to_switch = c.obj(480, ry + 200, "s \\$0-accurate-set")
-    acc_msg = c.msg(400, ry + 175, "accurate \\$1")
-    acc_object = c.obj(400, ry + 200, "s \\$0-object")
-    acc_curve = c.obj(400, ry + 225, "s \\$0-curve-levels")
+    # and the switch, and redraws the curve; the switch sends a request
+    ax = 560
+    t_acc = c.obj(ax, ry + 150, "t b f f f")
+    keep_acc = c.obj(ax + 200, ry + 175, "v \\$0-accurate")
+    set_switch = c.msg(ax + 100, ry + 200, "set \\$1")
+    to_switch = c.obj(ax + 100, ry + 225, "s \\$0-accurate-set")
+    acc_msg = c.msg(ax + 20, ry + 250, "accurate \\$1")
+    acc_object = c.obj(ax + 20, ry + 275, "s \\$0-object")
+    acc_curve = c.obj(ax + 20, ry + 300, "s \\$0-curve-levels")
+    wake = c.obj(ax, ry + 325, "s \\$0-wake")
     c.connect(validate, 2, t_acc, 0)
-    c.connect(t_acc, 2, keep_acc, 0)
-    c.connect(t_acc, 1, set_switch, 0)
+    c.connect(t_acc, 3, keep_acc, 0)
+    c.connect(t_acc, 2, set_switch, 0)
     c.connect(set_switch, 0, to_switch, 0)
-    c.connect(t_acc, 0, acc_msg, 0)
+    c.connect(t_acc, 1, acc_msg, 0)
     c.connect(acc_msg, 0, acc_object, 0)
     c.connect(acc_msg, 0, acc_curve, 0)
-    switch_in = c.obj(720, ry + 150, "r \\$0-accurate-in")
-    switch_msg = c.msg(720, ry + 175, "accurate \\$1")
-    switch_request = c.obj(720, ry + 200, "s \\$0-request")
+    c.connect(t_acc, 0, wake, 0)
+    switch_in = c.obj(ax + 200, ry, "r \\$0-accurate-in")
+    switch_msg = c.msg(ax + 200, ry + 25, "accurate \\$1")
+    switch_request = c.obj(ax + 200, ry + 50, "s \\$0-request")
     c.chain(switch_in, switch_msg, switch_request)
 
     # the glide time: an accepted request is kept, set in the box and given
-    # to the object; the box sends a request; $0-show shows it again
-    t_glide = c.obj(860, ry + 150, "t f f f")
-    keep_glide = c.obj(1000, ry + 175, "v \\$0-glide")
-    glide_msg = c.msg(860, ry + 175, "glide \\$1")
-    glide_object = c.obj(860, ry + 200, "s \\$0-object")
+    # to the object; the box (its typed value held to 0..GLIDE_LONGEST)
+    # sends a request; $0-show shows it again
+    gx = 880
+    t_glide = c.obj(gx, ry + 150, "t f f f")
+    keep_glide = c.obj(gx + 160, ry + 175, "v \\$0-glide")
+    glide_msg = c.msg(gx, ry + 250, "glide \\$1")
+    glide_object = c.obj(gx, ry + 275, "s \\$0-object")
     c.connect(validate, 3, t_glide, 0)
     c.connect(t_glide, 2, keep_glide, 0)
     c.connect(t_glide, 0, glide_msg, 0)
     c.connect(glide_msg, 0, glide_object, 0)
-    glide_show = c.obj(940, ry + 225, "r \\$0-show")
-    glide_now = c.obj(940, ry + 250, "v \\$0-glide")
-    set_glide = c.msg(940, ry + 275, "set \\$1")
-    to_glide_box = c.obj(940, ry + 300, "s \\$0-glide-set")
+    glide_show = c.obj(gx + 100, ry + 300, "r \\$0-show")
+    glide_now = c.obj(gx + 100, ry + 325, "v \\$0-glide")
+    set_glide = c.msg(gx + 80, ry + 350, "set \\$1")
+    to_glide_box = c.obj(gx + 80, ry + 375, "s \\$0-glide-set")
     c.chain(glide_show, glide_now)
     c.connect(t_glide, 1, set_glide, 0)
     c.connect(glide_now, 0, set_glide, 0)
     c.connect(set_glide, 0, to_glide_box, 0)
-    glide_in = c.obj(1000, ry + 60, "r \\$0-glide-in")
-    glide_typed = c.msg(1000, ry + 85, "glide \\$1")
-    glide_request = c.obj(1000, ry + 110, "s \\$0-request")
-    c.chain(glide_in, glide_typed, glide_request)
+    glide_in = c.obj(gx + 100, ry, "r \\$0-glide-in")
+    glide_clip = c.obj(gx + 100, ry + 25, "clip 0 %d" % GLIDE_LONGEST)
+    glide_typed = c.msg(gx + 100, ry + 50, "glide \\$1")
+    glide_request = c.obj(gx + 100, ry + 75, "s \\$0-request")
+    c.chain(glide_in, glide_clip, glide_typed, glide_request)
+    return c
 
-    sx = 620
-    c.obj(sx, y, "array define \\$0-levels 31")
-    c.obj(sx, y + 25, "array define \\$0-next 31")
-    c.obj(sx, y + 50, "array define \\$0-saved 31")
+
+def controls():
+    """[pd controls]: the sliders, the typed levels (held to the boxes'
+    BOX_LOW..BOX_HIGH dB, then shown again) and reset, as requests."""
+    c = Canvas("#N canvas 100 80 560 640 controls 10;")
+    c.text(10, 10, "Each slider and level box sends a request for its band (a typed level held "
+                   "to %d to %d dB \\, then every box shown again \\, so that the box shows what "
+                   "was taken) \\; reset sends reset., f 90" % (BOX_LOW, BOX_HIGH))
+    request = c.obj(10, 600, "s \\$0-request")
+    show = c.obj(300, 600, "s \\$0-show")
     for i in range(BANDS):
-        x = sx + 130 * (i % 4)
-        yy = y + 90 + 55 * (i // 4)
-        slider = c.obj(x, yy, "r \\$0-b%d" % i)
-        typed = c.obj(x + 60, yy, "r \\$0-t%d" % i)
-        prepend = c.obj(x, yy + 25, "list prepend %d" % i)
+        x = 10 + 130 * (i % 4)
+        y = 60 + 65 * (i // 4)
+        slider = c.obj(x, y, "r \\$0-b%d" % i)
+        typed = c.obj(x + 55, y, "r \\$0-t%d" % i)
+        t = c.obj(x + 55, y + 20, "t b f")
+        clip = c.obj(x + 55, y + 40, "clip %d %d" % (BOX_LOW, BOX_HIGH))
+        prepend = c.obj(x, y + 40, "list prepend %d" % i)
         c.connect(slider, 0, prepend, 0)
-        c.connect(typed, 0, prepend, 0)
+        c.connect(typed, 0, t, 0)
+        c.connect(t, 1, clip, 0)
+        c.connect(clip, 0, prepend, 0)
+        c.connect(t, 0, show, 0)
         c.connect(prepend, 0, request, 0)
-    reset = c.obj(sx, y + 560, "r \\$0-reset")
-    reset_msg = c.msg(sx, y + 585, "reset")
+    reset = c.obj(400, 580 - 60, "r \\$0-reset")
+    reset_msg = c.msg(400, 545, "reset")
     c.chain(reset, reset_msg, request)
+    return c
 
-    # the measured curve
-    c.obj(sx + 150, y + 50, "array define \\$0-relative 31")
-    c.sub(sx + 300, y + 505, "curve-levels", curve_levels())
-    c.sub(sx + 300, y + 530, "curve", curve())
 
-    # make-up gain
-    typed_makeup = c.obj(sx + 300, y + 560, "r \\$0-makeup-in")
-    gain = c.sub(sx + 300, y + 585, "makeup", makeup())
-    c.connect(typed_makeup, 0, gain, 0)
-
-    # saved settings: written when the parent is saved, checked when opened
-    vy = ry + 300
-    state = c.obj(10, vy, "savestate")
-    t_save = c.obj(200, vy + 30, "t b b b")
-    t_head = c.obj(420, vy + 35, "t b b")
-    switch_now = c.obj(500, vy + 60, "v \\$0-accurate")
-    glide_now = c.obj(420, vy + 60, "v \\$0-glide")
-    encode_glide = c.sub(420, vy + 85, "encode", encoder())
-    with_switch = c.obj(420, vy + 110, "list prepend")
-    format_ = c.obj(420, vy + 135, "list prepend %d" % SAVE_FORMAT)
-    saving = c.obj(200, vy + 200, "list store")
-    c.connect(state, 1, t_save, 0)
+def state():
+    """[pd state]: the settings written when the parent patch is saved, and
+    checked when it is opened ([pd restore])."""
+    c = Canvas("#N canvas 100 80 720 460 state 10;")
+    c.text(10, 10, "[savestate] writes the format %d \\, the accurate switch \\, the glide "
+                   "time \\, the 31 levels and the make-up gain into the parent patch when it is "
+                   "saved (each number but the format and the switch as three that Pd writes "
+                   "exactly: see [pd encode]) \\, and gives them back when it is opened ([pd "
+                   "restore])., f 110" % SAVE_FORMAT)
+    vy = 70
+    state_ = c.obj(10, vy, "savestate")
+    check = c.sub(10, vy + 30, "restore", restore())
+    c.connect(state_, 0, check, 0)
+    t_save = c.obj(200, vy, "t b b b")
+    # the head: format, switch, glide
+    t_head = c.obj(460, vy + 25, "t b b")
+    glide_now = c.obj(460, vy + 50, "v \\$0-glide")
+    switch_now = c.obj(560, vy + 50, "v \\$0-accurate")
+    encode_glide = c.sub(460, vy + 75, "encode", encoder())
+    with_switch = c.obj(460, vy + 100, "list prepend")
+    format_ = c.obj(460, vy + 125, "list prepend %d" % SAVE_FORMAT)
+    saving = c.obj(200, vy + 325, "list store")
+    c.connect(state_, 1, t_save, 0)
     c.connect(t_save, 2, t_head, 0)
     c.connect(t_head, 1, switch_now, 0)
     c.connect(switch_now, 0, with_switch, 1)
     c.connect(t_head, 0, glide_now, 0)
     c.chain(glide_now, encode_glide, with_switch, format_)
     c.connect(format_, 0, saving, 1)
-    start, index = counter(c, 260, vy + 60, BANDS + 1)
+    # then the 31 levels and the make-up gain, three numbers each
+    start, index = counter(c, 200, vy + 25, BANDS + 1)
+    which = c.obj(200, vy + 125, "moses %d" % BANDS)
+    read_level = c.obj(200, vy + 150, "tabread \\$0-levels")
+    makeup_next = c.obj(320, vy + 150, "t b")
+    read_makeup = c.obj(320, vy + 175, "v \\$0-makeup")
+    encode = c.sub(200, vy + 225, "encode", encoder())
+    append = c.msg(200, vy + 250, "append \\$1 \\$2 \\$3")
     c.connect(t_save, 1, start, 0)
-    which = c.obj(260, vy + 140, "moses %d" % BANDS)
-    read_level = c.obj(260, vy + 165, "tabread \\$0-levels")
-    read_makeup = c.obj(360, vy + 165, "v \\$0-makeup")
     c.connect(index, 0, which, 0)
     c.connect(which, 0, read_level, 0)
-    makeup_next = c.obj(360, vy + 140, "t b")
     c.connect(which, 1, makeup_next, 0)
     c.connect(makeup_next, 0, read_makeup, 0)
-    encode = c.sub(260, vy + 190, "encode", encoder())
     c.connect(read_level, 0, encode, 0)
     c.connect(read_makeup, 0, encode, 0)
-    append = c.msg(260, vy + 215, "append \\$1 \\$2 \\$3")
     c.connect(encode, 0, append, 0)
     c.connect(append, 0, saving, 0)
     c.connect(t_save, 0, saving, 0)
-    c.connect(saving, 0, state, 0)
-    check = c.sub(10, vy + 30, "restore", restore())
-    c.connect(state, 0, check, 0)
+    c.connect(saving, 0, state_, 0)
+    return c
 
-    # loadbang: the saved settings if there are any, else the arguments
-    ly = vy + 170
+
+def load():
+    """[pd load]: on loadbang, the saved settings if [pd restore] kept any,
+    else the creation arguments: the accurate switch first (so that it
+    reaches the object before the levels), then the levels and the make-up
+    gain, then the glide time (so that the levels do not glide in), last
+    every control shown."""
+    c = Canvas("#N canvas 100 80 1000 420 load 10;")
+    c.text(10, 10, "At load: the accurate switch (as saved \\, or on for a new panel) \\, the "
+                   "levels (as saved \\, or the creation arguments) and the make-up gain \\, "
+                   "then the glide time (as saved \\, or %d ms for a new panel) \\, and last "
+                   "every control shown., f 110" % NEW_PANEL_GLIDE)
+    ly = 60
     loadbang = c.obj(10, ly, "loadbang")
-    t_load = c.obj(10, ly + 20, "t b b b b")
-    has_saved = c.obj(10, ly + 45, "v \\$0-has-saved")
-    sel = c.obj(10, ly + 70, "sel 1")
+    t_load = c.obj(10, ly + 25, "t b b b b")
     c.connect(loadbang, 0, t_load, 0)
+    # the accurate switch, first
+    saved_switch = c.obj(600, ly + 50, "v \\$0-has-saved")
+    switch_sel = c.obj(600, ly + 75, "sel 1")
+    read_saved_switch = c.obj(600, ly + 100, "v \\$0-saved-accurate")
+    new_panel = c.msg(700, ly + 100, "1")
+    switch_load = c.msg(600, ly + 125, "accurate \\$1")
+    to_request = c.obj(600, ly + 150, "s \\$0-request")
+    c.connect(t_load, 3, saved_switch, 0)
+    c.connect(saved_switch, 0, switch_sel, 0)
+    c.connect(switch_sel, 0, read_saved_switch, 0)
+    c.connect(switch_sel, 1, new_panel, 0)
+    c.connect(read_saved_switch, 0, switch_load, 0)
+    c.connect(new_panel, 0, switch_load, 0)
+    c.connect(switch_load, 0, to_request, 0)
+    # the levels: as saved (source 2), or the creation arguments (source 1)
+    has_saved = c.obj(10, ly + 50, "v \\$0-has-saved")
+    sel = c.obj(10, ly + 75, "sel 1")
     c.connect(t_load, 2, has_saved, 0)
-    # the glide time, after the levels (so that they do not glide in): as
-    # saved, or NEW_PANEL_GLIDE for a new panel
-    glide_saved = c.obj(760, ly, "v \\$0-has-saved")
-    glide_sel = c.obj(760, ly + 25, "sel 1")
-    read_saved_glide = c.obj(760, ly + 50, "v \\$0-saved-glide")
-    new_glide = c.msg(860, ly + 50, str(NEW_PANEL_GLIDE))
-    glide_load = c.msg(760, ly + 75, "glide \\$1")
-    glide_to_request = c.obj(760, ly + 100, "s \\$0-request")
+    c.connect(has_saved, 0, sel, 0)
+    t_saved = c.obj(10, ly + 100, "t b b")
+    c.connect(sel, 0, t_saved, 0)
+    saved_makeup = c.obj(120, ly + 125, "v \\$0-saved-makeup")
+    to_makeup = c.obj(120, ly + 150, "s \\$0-makeup-in")
+    c.connect(t_saved, 1, saved_makeup, 0)
+    c.connect(saved_makeup, 0, to_makeup, 0)
+    saved_levels = c.obj(10, ly + 175, "array get \\$0-saved")
+    t_source = c.obj(10, ly + 200, "t a b")
+    from_saved = c.msg(100, ly + 225, "2")
+    source_value = c.obj(100, ly + 250, "v \\$0-source")
+    to_load = c.obj(10, ly + 275, "s \\$0-load")
+    c.connect(t_saved, 0, saved_levels, 0)
+    c.connect(saved_levels, 0, t_source, 0)
+    c.connect(t_source, 1, from_saved, 0)
+    c.connect(from_saved, 0, source_value, 0)
+    c.connect(t_source, 0, to_load, 0)
+    args = c.msg(300, ly + 100, "args")
+    control = c.obj(300, ly + 125, "pdcontrol")
+    t_args = c.obj(300, ly + 150, "t a a")
+    length = c.obj(360, ly + 175, "list length")
+    sel31 = c.obj(360, ly + 200, "sel 31")
+    t_arg_source = c.obj(360, ly + 225, "t b b")
+    from_args = c.msg(450, ly + 250, "1")
+    hold = c.obj(300, ly + 275, "list")
+    c.connect(sel, 1, args, 0)
+    c.connect(args, 0, control, 0)
+    c.connect(control, 0, t_args, 0)
+    c.connect(t_args, 1, hold, 1)
+    c.connect(t_args, 0, length, 0)
+    c.connect(length, 0, sel31, 0)
+    c.connect(sel31, 0, t_arg_source, 0)
+    c.connect(t_arg_source, 1, from_args, 0)
+    c.connect(from_args, 0, source_value, 0)
+    c.connect(t_arg_source, 0, hold, 0)
+    c.connect(hold, 0, to_load, 0)
+    # the glide time, after the levels: as saved, or a new panel's
+    glide_saved = c.obj(800, ly + 50, "v \\$0-has-saved")
+    glide_sel = c.obj(800, ly + 75, "sel 1")
+    read_saved_glide = c.obj(800, ly + 100, "v \\$0-saved-glide")
+    new_glide = c.msg(900, ly + 100, str(NEW_PANEL_GLIDE))
+    glide_load = c.msg(800, ly + 125, "glide \\$1")
+    glide_to_request = c.obj(800, ly + 150, "s \\$0-request")
     c.connect(t_load, 1, glide_saved, 0)
     c.connect(glide_saved, 0, glide_sel, 0)
     c.connect(glide_sel, 0, read_saved_glide, 0)
@@ -1096,71 +1376,77 @@ def logic(c):
     c.connect(read_saved_glide, 0, glide_load, 0)
     c.connect(new_glide, 0, glide_load, 0)
     c.connect(glide_load, 0, glide_to_request, 0)
-    c.connect(has_saved, 0, sel, 0)
-    # the accurate switch: as saved, or on for a new panel (first, so that
-    # it reaches the object before the levels)
-    saved_switch = c.obj(560, ly, "v \\$0-has-saved")
-    t_switch_load = c.obj(560, ly + 25, "sel 1")
-    read_saved_switch = c.obj(560, ly + 50, "v \\$0-saved-accurate")
-    new_panel = c.msg(660, ly + 50, "1")
-    switch_load = c.msg(560, ly + 75, "accurate \\$1")
-    to_request = c.obj(560, ly + 100, "s \\$0-request")
-    c.connect(t_load, 3, saved_switch, 0)
-    c.connect(saved_switch, 0, t_switch_load, 0)
-    c.connect(t_switch_load, 0, read_saved_switch, 0)
-    c.connect(t_switch_load, 1, new_panel, 0)
-    c.connect(read_saved_switch, 0, switch_load, 0)
-    c.connect(new_panel, 0, switch_load, 0)
-    c.connect(switch_load, 0, to_request, 0)
     # last, every slider and box at its level, whatever came before
-    show_all = c.obj(10, ly + 280, "s \\$0-show")
+    show_all = c.obj(10, ly + 325, "s \\$0-show")
     c.connect(t_load, 0, show_all, 0)
-    t_saved = c.obj(10, ly + 95, "t b b")
-    c.connect(sel, 0, t_saved, 0)
-    saved_makeup = c.obj(100, ly + 100, "v \\$0-saved-makeup")
-    t_makeup = c.obj(100, ly + 125, "t f f")
-    set_box = c.msg(160, ly + 150, "set \\$1")
-    to_box = c.obj(160, ly + 175, "s \\$0-makeup-set")
-    c.connect(t_saved, 1, saved_makeup, 0)
-    c.connect(saved_makeup, 0, t_makeup, 0)
-    c.connect(t_makeup, 1, set_box, 0)
-    c.connect(set_box, 0, to_box, 0)
-    c.connect(t_makeup, 0, gain, 0)
-    saved_levels = c.obj(10, ly + 100, "array get \\$0-saved")
-    c.connect(t_saved, 0, saved_levels, 0)
-    t_source = c.obj(10, ly + 200, "t a b")
-    from_saved = c.msg(60, ly + 225, "2")
-    c.connect(saved_levels, 0, t_source, 0)
-    args = c.msg(300, ly + 75, "args")
-    control = c.obj(300, ly + 100, "pdcontrol")
-    c.connect(sel, 1, args, 0)
-    c.connect(args, 0, control, 0)
-    t_args = c.obj(300, ly + 125, "t a a")
-    hold = c.obj(300, ly + 200, "list")
-    length = c.obj(360, ly + 150, "list length")
-    sel31 = c.obj(360, ly + 175, "sel 31")
-    c.connect(control, 0, t_args, 0)
-    c.connect(t_args, 1, hold, 1)
-    c.connect(t_args, 0, length, 0)
-    c.connect(length, 0, sel31, 0)
-    t_arg_source = c.obj(360, ly + 200, "t b b")
-    from_args = c.msg(420, ly + 225, "1")
-    c.connect(sel31, 0, t_arg_source, 0)
-    c.connect(t_arg_source, 1, from_args, 0)
-    c.connect(t_arg_source, 0, hold, 0)
-    source_value = c.obj(200, ly + 250, "v \\$0-source")
-    c.connect(from_saved, 0, source_value, 0)
-    c.connect(from_args, 0, source_value, 0)
-    c.connect(t_source, 1, from_saved, 0)
-    c.connect(t_source, 0, validate, 0)
-    c.connect(hold, 0, validate, 0)
+    return c
+
+
+def logic(c):
+    """Everything behind the panel: the signal path, and a subpatch for each
+    concern, each with a comment."""
+    y = LOGIC_Y
+    c.text(10, y, "[marblit-ui~]: the panel of one marblit~. Inlet: the signal \\, and the "
+                  "object's messages (31 levels \\, list BAND LEVEL \\, reset \\, accurate 0 or 1 "
+                  "\\, glide MS) \\, which the panel follows. Outlets: the signal \\, the 31 levels "
+                  "on every change. Arguments: 31 levels \\, as for the object. A new panel is in "
+                  "accurate mode \\, its changes gliding over %d ms. Levels \\, the accurate "
+                  "switch \\, the glide time and make-up gain are saved with the parent "
+                  "patch (savestate). Written by scripts/make_panel.py: change that and run it "
+                  "again \\, not this patch., f 100" % NEW_PANEL_GLIDE)
+    y += 90
+    inlet = c.obj(10, y, "inlet~")
+    request = c.obj(100, y + 25, "s \\$0-request")
+    to_eq = c.obj(60, y + 50, "r \\$0-object")
+    eq = c.obj(10, y + 75, "marblit~")
+    factor = c.obj(60, y + 100, "r \\$0-makeup-factor")
+    scale = c.obj(10, y + 125, "*~ 1")
+    out = c.obj(10, y + 150, "outlet~")
+    c.connect(inlet, 0, eq, 0)
+    c.connect(inlet, 1, request, 0)
+    c.connect(to_eq, 0, eq, 0)
+    c.chain(eq, scale, out)
+    c.connect(factor, 0, scale, 1)
+    c.text(200, y + 50, "the signal: the object \\, then the make-up gain ([pd makeup]) \\; "
+                        "the inlet's messages are requests, f 40")
+    sx, sy = 480, y
+    groups = [
+        ("requests", requests(), "every request checked by the object's rules \\; accepted "
+                                 "ones committed \\, refused ones shown again"),
+        ("controls", controls(), "sliders \\, level boxes and reset as requests"),
+        ("makeup", makeup(), "the make-up gain"),
+        ("state", state(), "the settings saved in the parent patch \\, and checked on opening"),
+        ("load", load(), "at load: the saved settings or the creation arguments"),
+        ("curve-levels", curve_levels(), "the curve's levels and offset"),
+        ("curve", curve(), "the measured response curve"),
+        ("tables", tables(), "the levels \\, the next levels \\, the saved levels"),
+    ]
+    for k, (name, canvas, comment) in enumerate(groups):
+        box = c.sub(sx, sy + 30 * k, name, canvas)
+        c.text(sx + 110, sy + 30 * k, comment + ", f 60")
+        if name == "requests":
+            report = c.obj(sx, sy + 30 * len(groups) + 10, "outlet")
+            c.connect(box, 0, report, 0)
+
+
+def tables():
+    """[pd tables]: the panel's arrays."""
+    c = Canvas("#N canvas 120 100 420 200 tables 10;")
+    c.obj(10, 10, "array define \\$0-levels 31")
+    c.obj(10, 35, "array define \\$0-next 31")
+    c.obj(10, 60, "array define \\$0-saved 31")
+    c.obj(10, 85, "array define \\$0-relative 31")
+    c.text(10, 120, "the levels taken \\, the next levels a request makes \\, the saved levels "
+                    "\\, the curve's levels relative to the highest, f 60")
+    return c
 
 
 def main():
     output = sys.argv[1] if len(sys.argv) > 1 else "equalizer/marblit-ui~.pd"
     # The window of the opened abstraction: within 1000 pixels (the logic
     # below and beside the panel scrolls into view).
-    c = Canvas("#N canvas 40 40 %d %d 10;" % (min(WIDTH + 560, 1000), min(HEIGHT + 900, 960)))
+    c = Canvas("#N canvas 40 40 %d %d 10;" % (min(WIDTH + 560, 1000), min(HEIGHT + 900, 960)),
+               tidy_from=LOGIC_Y)
     panel(c)
     logic(c)
     with open(output, "w") as f:

@@ -10,18 +10,23 @@
 #  2. driver_open.pd opens the saved parent.pd in a fresh Pd: both panels
 #     restore their levels (not their creation arguments) and sound as they
 #     did, bit for bit;
-#  3. the saved parent.pd edited by hand seven ways (too few numbers, a
-#     symbol, a level the object refuses, another format, an accurate switch
-#     that is neither 0 nor 1, a half of a number out of its range, a glide
-#     too long): one console line and one error line each, and panel A falls
-#     back to its creation arguments (B untouched); saved as earlier versions
-#     did, A reopens with changes as steps (format 2, no glide time) and also
-#     accurate mode off (format 1, no switch); and with a make-up gain of
-#     +6 dB saved, A's output is its levels' times 10^(6/20);
-#  4. in a host with multichannel signals, two channels through one panel.
+#  3. the saved parent.pd edited by hand: another count or format (a line
+#     and an error; A falls back to its creation arguments, B untouched);
+#     one field not what the panel writes (a symbol, a level the object
+#     refuses, a half of a number out of range, a switch neither 0 nor 1)
+#     or out of its range (a glide over a minute, a make-up gain of 30 dB):
+#     a line naming it, that field at its default or clipped, every other
+#     field restored; saved as earlier versions did, A reopens with changes
+#     as steps (format 2, no glide time) and also accurate mode off (format
+#     1, no switch); and with a make-up gain of +6 dB saved, A's output is
+#     its levels' times 10^(6/20);
+#  4. values typed into the boxes out of their ranges (levels 500 and -1e9
+#     dB, make-up gains 1e9, 100 and 30 dB, a glide of 1e9 ms): held to the
+#     boxes' ranges, saved so, and restored without a line;
+#  5. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
 # multichannel: the host has multichannel signals (Pd 0.54 and later), so
-# part 4 runs. A missing host skips the test (exit 77) with a line saying so.
+# part 5 runs. A missing host skips the test (exit 77) with a line saying so.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -82,26 +87,57 @@ grep -q -i -E 'error|couldn.t create|not restored' open.log && fail "the reopene
 
 # 3. hand-edited saved settings of panel A (the first #A line)
 edit() { # NAME SED-EXPRESSION-ON-THE-FIRST-SAVED-LINE
-    awk -v expr="$2" 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; print "EDIT " $0; next } { print }' \
+    awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; print "EDIT " $0; next } { print }' \
         saved.pd | sed -e "/^EDIT /{s/^EDIT //;$2}" >parent.pd
     cmp -s parent.pd saved.pd && fail "the edit '$1' changed nothing"
     run driver_open.pd "edit-$1.log"
     cat "edit-$1.log"
+    mv open.wav "edit-$1.wav"
+    "$check" same "edit-$1.wav" 1 4 # B: restored as saved
+}
+# another count or format: nothing restored, a line and an error (for Find
+# Last Error), A at its creation arguments
+refused_whole() { # NAME SED-EXPRESSION
+    edit "$@"
     [ "$(grep -c 'marblit-ui~: the settings saved in this patch are not the panel' "edit-$1.log")" -eq 1 ] ||
         fail "$1: no single line saying the saved settings were not restored"
     [ "$(grep -c '^error: marblit~: invalid message$' "edit-$1.log")" -eq 1 ] ||
         fail "$1: no error line for Find Last Error to lead to the panel"
-    mv open.wav "edit-$1.wav"
-    "$check" same "edit-$1.wav" 0 3 # A: its creation arguments
-    "$check" same "edit-$1.wav" 1 4 # B: restored as saved
+    "$check" same "edit-$1.wav" 0 3
 }
-edit too-few 's/ [^ ]*;$/;/'
-edit symbol 's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 x 0 0/'
-edit refused-level 's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 0 900/'
-edit other-format 's/^#A saved 3 /#A saved 4 /'
-edit switch-not-0-or-1 's/^#A saved 3 1 /#A saved 3 7 /'
-edit low-half-out-of-range 's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 0 70000/'
-edit glide-too-long 's/^#A saved 3 1 -20 320 0 /#A saved 3 1 -9 468 49664 /' # 60001 ms
+refused_whole too-few 's/ [^ ]*;$/;/'
+refused_whole other-format 's/^#A saved 3 /#A saved 4 /'
+# one field not what the panel writes, or out of its range: that field at
+# its default or clipped, with a line naming it, and every other field
+# restored (band 0 was saved at 0 dB, its default, so A sounds as saved)
+fixed_field() { # NAME EXPECTED-LINE SED-EXPRESSION
+    local name=$1 line=$2
+    edit "$name" "$3"
+    [ "$(grep -c "^marblit-ui~: $line" "edit-$name.log")" -eq 1 ] || fail "$name: no line '$line'"
+    grep -q -i -E 'error|not restored' "edit-$name.log" && fail "$name: more than that field refused"
+    return 0
+}
+fixed_field symbol "saved level of band 0 is not what the panel writes: restored as 0 dB" \
+    's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 x 0 0/'
+"$check" same edit-symbol.wav 0 2
+fixed_field refused-level "saved level of band 0 is one the object refuses: restored as 0 dB" \
+    's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 1 0/' # 1024 dB
+"$check" same edit-refused-level.wav 0 2
+fixed_field low-half-out-of-range "saved level of band 0 is not what the panel writes" \
+    's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 0 70000/'
+"$check" same edit-low-half-out-of-range.wav 0 2
+fixed_field switch-not-0-or-1 "saved accurate switch is neither 0 nor 1: restored as on" \
+    's/^#A saved 3 1 /#A saved 3 7 /'
+"$check" same edit-switch-not-0-or-1.wav 0 2
+fixed_field glide-too-long "saved glide time 60001 ms is outside 0 to 60000 ms: restored as 60000 ms" \
+    's/^#A saved 3 1 -20 320 0 /#A saved 3 1 -9 468 49664 /'
+"$check" differ edit-glide-too-long.wav 0 2 # (the change at 50 ms glides over a minute)
+"$check" differ edit-glide-too-long.wav 0 3 # (the levels are restored)
+# a make-up gain of 30 dB (-20 480 0), as the panel saved a typed one before
+# it held them to -60..24: restored as 24 dB, A its levels times 10^(24/20)
+fixed_field makeup-too-high "saved make-up gain 30 dB is outside -60 to 24 dB: restored as 24 dB" \
+    's/ 0 0 0;$/ -20 480 0;/'
+"$check" scaled edit-makeup-too-high.wav 0 2 15.848931924611133
 # saved by earlier versions: format 2 (no glide time) reopens with changes
 # as steps; format 1 (no accurate switch either) with accurate mode off too
 sed -e '0,/^#A saved 3 1 -20 320 0 /s//#A saved 2 1 /' saved.pd >parent.pd
@@ -120,7 +156,28 @@ run driver_open.pd makeup.log
 grep -q -i -E 'error|not restored' makeup.log && fail "a saved make-up gain was refused"
 "$check" scaled open.wav 0 2 1.9952623149688795
 
-# 4. two channels through one panel (Pd 0.54 and later)
+# 4. values typed into the boxes out of their ranges (through the boxes'
+# receive names): each held to its box's range, saved so, and reopened
+# without a line
+cp "$here"/typed_parent.pd "$here"/driver_typed.pd "$here"/dollar.pd "$work/"
+run driver_typed.pd typed.log
+cat typed.log
+grep -q -i -E 'error|not restored|marblit-ui~:' typed.log && fail "a typed value got a console line"
+expected_typed="typed: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 40 0 0 0 0 0 0 0 0 0 0 0 0 0
+typed: 0 0 0 -100 0 0 0 0 0 0 0 0 0 0 0 0 0 40 0 0 0 0 0 0 0 0 0 0 0 0 0"
+[ "$(grep '^typed:' typed.log)" = "$expected_typed" ] ||
+    fail "typed levels of 500 and -1e+09 dB were not held to 40 and -100"
+# glide 60000 ms (-9 468 49152), make-up gain 24 dB (-20 384 0)
+[ "$(grep '^#A saved ' typed_parent.pd | awk '{ print $5, $6, $7, $(NF-2), $(NF-1), $NF }')" = \
+    "-9 468 49152 -20 384 0;" ] || fail "a typed glide or make-up gain was not held to its range"
+timeout 120 "$pd" -nogui -noaudio -batch -noprefs -path "$objects" -open typed_parent.pd \
+    -send "pd quit" >typed-open.log 2>&1 || fail "Pd ended badly reopening typed_parent.pd"
+cat typed-open.log
+grep -q -i -E 'error|not restored|marblit-ui~:' typed-open.log && fail "the typed values were not restored"
+[ "$(grep '^typed:' typed-open.log)" = "$(echo "$expected_typed" | tail -1)" ] ||
+    fail "the typed levels were not restored"
+
+# 5. two channels through one panel (Pd 0.54 and later)
 if [ "$multichannel" = multichannel ]; then
     "$make_input" make input.wav 2 >/dev/null
     run multichannel.pd mc.log
