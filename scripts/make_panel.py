@@ -179,21 +179,6 @@ def flag(c, x, y, name):
     return clear, set_
 
 
-def kept_if(c, x, y, source, condition, name, bad):
-    """A number from `source` (object, outlet) kept in [v $0-name]; `bad` (a
-    [value] flag's setter) banged unless it meets `condition`, an [expr] of
-    $f1."""
-    t = c.obj(x, y, "t f f")
-    keep = c.obj(x + 80, y + 25, "v \\$0-" + name)
-    meets = c.obj(x, y + 50, "expr " + condition)
-    sel = c.obj(x, y + 75, "sel 0")
-    c.connect(*source, t, 0)
-    c.connect(t, 1, keep, 0)
-    c.connect(t, 0, meets, 0)
-    c.connect(meets, 0, sel, 0)
-    c.connect(sel, 0, bad, 0)
-
-
 def levels_into(c, x, y, store, array, bad_set):
     """Each of the 31 atoms of [list store] `store` checked as a level and
     written into `array`. Returns the loop's trigger."""

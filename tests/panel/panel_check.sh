@@ -23,6 +23,7 @@
 #  4. values typed into the boxes out of their ranges (levels 500 and -1e9
 #     dB, make-up gains 1e9, 100 and 30 dB, a glide of 1e9 ms): held to the
 #     boxes' ranges, saved so, and restored without a line;
+#     and the curve redrawn when accurate mode is switched off;
 #  5. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
 # multichannel: the host has multichannel signals (Pd 0.54 and later), so
@@ -176,6 +177,17 @@ cat typed-open.log
 grep -q -i -E 'error|not restored|marblit-ui~:' typed-open.log && fail "the typed values were not restored"
 [ "$(grep '^typed:' typed-open.log)" = "$(echo "$expected_typed" | tail -1)" ] ||
     fail "the typed levels were not restored"
+
+# the curve redrawn when the mode changes: a new panel's flat curve in
+# accurate mode, then after its switch is turned off the plain bank's, which
+# lies some dB above it (the plain bank's overlap)
+cp "$here"/driver_curve.pd "$here"/typed_parent.pd "$work/"
+run driver_curve.pd curve.log
+grep -q -i -E 'error' curve.log && { cat curve.log; fail "errors while drawing the curve"; }
+awk '/^print: list curve-accurate/ { for (i = 4; i <= NF; ++i) a[i] = $i; n = NF }
+     /^print: list curve-plain/ { for (i = 4; i <= NF; ++i) if ($i - a[i] > 1) ++more; m = NF }
+     END { exit !(n == 304 && m == 304 && more > 250) }' curve.log ||
+    fail "the curve was not redrawn after accurate mode was switched off"
 
 # 5. two channels through one panel (Pd 0.54 and later)
 if [ "$multichannel" = multichannel ]; then
