@@ -37,15 +37,11 @@ How it works (all in the patch; nothing in the object changes):
   2 s after each change.
 """
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pd_layout  # noqa: E402
 
-# A box line of a canvas: kind, x, y, text.
-BOX_LINE = re.compile(r"^#X (obj|msg|text|restore) (-?\d+) (-?\d+) (.*);$")
-BOX_GAP = 4  # px kept between boxes
 
 LABELS = ["20", "25", "31.5", "40", "50", "63", "80", "100", "125", "160", "200", "250", "315",
           "400", "500", "630", "800", "1k", "1.25k", "1.6k", "2k", "2.5k", "3.15k", "4k", "5k",
@@ -66,6 +62,7 @@ CURVE_Y, CURVE_H = NUMBER_Y + 42, 64
 CURVE_W = SLIDER_DX * (BANDS - 1) + SLIDER_W
 BACK, FRONT, TEXT = "#dcdcdc", "#000000", "#202020"
 LOGIC_Y = HEIGHT + 60  # the logic lies below what the parent shows
+WINDOW_MOST = 1000  # px: the widest window a canvas of the panel opens
 
 
 class Canvas:
@@ -115,26 +112,14 @@ class Canvas:
 
     def tidy(self):
         font = int(self.header.rstrip(";").split()[-1])
-        boxes = []
-        for k, line in enumerate(self.lines):
-            m = BOX_LINE.match(line)
-            if m and int(m.group(3)) >= self.tidy_from and not line.endswith(" graph;"):
-                atoms = m.group(4).split(" ")
-                w, h = pd_layout.text_size(atoms, font, comment=m.group(1) == "text")
-                boxes.append([int(m.group(3)), int(m.group(2)), w, h, k, m.group(1), m.group(4)])
-        placed = []
-        for box in sorted(boxes, key=lambda b: (b[0], b[1])):
-            y, x, w, h = box[0], box[1], box[2], box[3]
-            while True:
-                below = [p[0] + p[3] + BOX_GAP for p in placed
-                         if x < p[1] + p[2] + BOX_GAP and p[1] < x + w + BOX_GAP and
-                         y < p[0] + p[3] + BOX_GAP and p[0] < y + h + BOX_GAP]
-                if not below:
-                    break
-                y = max(below)
-            box[0] = y
-            placed.append(box)
-            self.lines[box[4]] = "#X %s %d %d %s;" % (box[5], x, y, box[6])
+        subpatch = self.tidy_from == 0
+        self.lines = pd_layout.tidy(self.lines, font, self.tidy_from,
+                                    WINDOW_MOST if subpatch else None)
+        if subpatch:  # a subpatch: its window fits what it shows
+            words = self.header.split(" ")
+            right, bottom = pd_layout.extent(self.lines, font)
+            words[4], words[5] = str(min(right + 20, WINDOW_MOST)), str(min(bottom + 20, 900))
+            self.header = " ".join(words)
 
     def render(self, coords=None):
         self.tidy()
@@ -242,8 +227,8 @@ def validator():
     c.connect(on, 0, accurate_out, 0)
     # glide: exactly one number from 0 to the longest glide
     glide_out = c.obj(960, 820, "outlet")
-    in_range = c.obj(960, 530, "expr if($f1 >= 0 && $f1 <= %d \\, $f1 \\, -1)" % GLIDE_LONGEST)
-    sign = c.obj(960, 555, "moses 0")
+    in_range = c.obj(700, 530, "expr if($f1 >= 0 && $f1 <= %d \\, $f1 \\, -1)" % GLIDE_LONGEST)
+    sign = c.obj(700, 555, "moses 0")
     c.connect(one_number(c, 860, 400, (route, 3), refused), 0, in_range, 0)
     c.chain(in_range, sign)
     c.connect(sign, 0, refused, 0)
@@ -253,7 +238,7 @@ def validator():
 
     # reset: 31 zeros
     t_reset = c.obj(860, 130, "t b b")
-    zeros = c.msg(860, 160, " ".join(["0"] * BANDS))
+    zeros = c.msg(600, 100, " ".join(["0"] * BANDS))
     set_zeros = c.obj(860, 190, "array set \\$0-next")
     c.connect(route, 1, t_reset, 0)
     c.connect(t_reset, 1, zeros, 0)
@@ -697,7 +682,7 @@ def restore():
                    "panel writes takes its default (switch on \\, glide %d ms \\, level 0 dB \\, "
                    "make-up 0 dB) \\; each with a console line. Another count or format is not "
                    "restored at all: a console line \\, and the creation arguments stay in force."
-                   ", f 170" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH,
+                   ", f 150" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH,
                                 NEW_PANEL_GLIDE))
     say = c.obj(500, 770, "print marblit-ui~")
     inlet = c.obj(10, 70, "inlet")
@@ -735,7 +720,7 @@ def restore():
     no = c.msg(970, 100, "0")
     has_saved = c.obj(970, 125, "v \\$0-has-saved")
     flagged = c.obj(1040, 100, "s \\$0-flag-error")
-    line = c.msg(900, 160, "the settings saved in this patch are not the panel's (%d numbers in "
+    line = c.msg(620, 160, "the settings saved in this patch are not the panel's (%d numbers in "
                            "its format %d): not restored - the creation arguments stay in force"
                            % (SAVED_COUNT, SAVE_FORMAT))
     c.connect(by_length, 1, t_refuse, 0)
@@ -842,10 +827,10 @@ def restore():
     # the make-up gain: clipped to its range, default 0 dB
     x = 900
     tail = c.obj(x, 325, "list split %d" % (SAVED_COUNT - 3))
-    bad_makeup = c.msg(x + 100, 350, "saved make-up gain is not what the panel writes: "
+    bad_makeup = c.msg(x - 280, 350, "saved make-up gain is not what the panel writes: "
                                      "restored as 0 dB")
     makeup_in, makeup = field(c, x, 375, "restore-makeup", 0, bad_makeup)
-    makeup_line = c.msg(x, 690, "saved make-up gain \\$1 dB is outside %d to %d dB: restored as "
+    makeup_line = c.msg(x - 280, 690, "saved make-up gain \\$1 dB is outside %d to %d dB: restored as "
                                 "\\$2 dB" % (MAKEUP_LOW, MAKEUP_HIGH))
     makeup_clip = clipped(c, x, 630, (makeup, 0), MAKEUP_LOW, MAKEUP_HIGH, makeup_line)
     saved_makeup = c.obj(x, 740, "v \\$0-saved-makeup")
@@ -1095,7 +1080,7 @@ def requests():
                    "An accepted change of the levels is committed (object \\, controls \\, "
                    "outlet) \\; an accepted accurate or glide request goes to the object and "
                    "its control \\; a refused request goes to the object as it came (its error "
-                   "line) and every control shows the settings again., f 170")
+                   "line) and every control shows the settings again., f 150")
     ry = 70
     receive = c.obj(10, ry, "r \\$0-request")
     t = c.obj(10, ry + 25, "t a a b")
@@ -1409,8 +1394,8 @@ def logic(c):
     for k, (name, canvas, comment) in enumerate(groups):
         box = c.sub(sx, sy + 30 * k, name, canvas)
         c.text(sx + 110, sy + 30 * k, comment + ", f 60")
-        if name == "requests":
-            report = c.obj(sx, sy + 30 * len(groups) + 10, "outlet")
+        if name == "requests":  # its outlet: the panel's, the 31 levels
+            report = c.obj(sx - 80, sy + 30, "outlet")
             c.connect(box, 0, report, 0)
 
 

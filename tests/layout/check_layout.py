@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks that nothing in a Pd patch lies over anything else, as Pd draws it.
 
-  check_layout.py [--cords] PATCH...
+  check_layout.py [--cords | --cords-top] PATCH...
 
 In every canvas of each patch (subpatches and graphs too): no two boxes
 (objects, messages, comments, number boxes, subpatch boxes, graphs, GUI
-objects and their labels) overlap, and with --cords no connection passes
-through a box it does not connect. A canvas of a background colour (a [cnv]
+objects and their labels) overlap or run off the right edge of their window,
+and with --cords no connection passes
+through a box it does not connect (--cords-top: in the patch's own canvas,
+not in its subpatches). A canvas of a background colour (a [cnv]
 larger than a label's dot) is meant to lie under things and is not counted.
 Box sizes follow Pd's own text layout (scripts/pd_layout.py). Prints each fault and
 exits 1 on any.
@@ -155,6 +157,7 @@ def parse(path):
                 stack[-1].font if stack else 10)
             name = atoms[6] if len(atoms) > 7 else (stack and "subpatch" or path)
             c = Canvas("%s > %s" % (stack[-1].name, name) if stack else path, font)
+            c.window = int(atoms[4])  # the window's width
             stack.append(c)
             canvases.append(c)
             continue
@@ -190,7 +193,7 @@ def parse(path):
         if head[0] == "#A" or head in (["#X", "array"], ["#X", "f"]):
             last = c.boxes[-1] if c.boxes else None
             if head == ["#X", "f"] and last is not None and hasattr(last, "atoms"):
-                width = text_box(last.kind, last.x, last.y, last.atoms + ["\\,", "f", atoms[2]],
+                width = text_box(last.kind, last.x, last.y, last.atoms + [",", "f", atoms[2]],
                                  c.font, last.index)
                 last.w, last.h = width.w, width.h
             continue
@@ -271,14 +274,19 @@ def segment_hits(x1, y1, x2, y2, b):
 def check(path, cords):
     faults = []
     canvases = parse(path)
-    for c in canvases:
+    for number, c in enumerate(canvases):
         boxes = [b for b in c.boxes if b is not None]
         shapes = boxes + c.labels
+        if not getattr(c, "gop", False):
+            for a in shapes:
+                if a.x + a.w > c.window:
+                    faults.append("%s: %r runs off the window's right edge (%d px)" %
+                                  (c.name, a, c.window))
         for i, a in enumerate(shapes):
             for b in shapes[i + 1:]:
                 if a.overlaps(b):
                     faults.append("%s: %r overlaps %r" % (c.name, a, b))
-        if not cords:
+        if not cords or (cords == "top" and number > 0):
             continue
         by_index = {b.index: b for b in boxes if b.index is not None}
         for src, outlet, dst, inlet in c.cords:
@@ -299,8 +307,8 @@ def check(path, cords):
 
 def main():
     args = sys.argv[1:]
-    cords = "--cords" in args
-    paths = [a for a in args if a != "--cords"]
+    cords = "all" if "--cords" in args else "top" if "--cords-top" in args else None
+    paths = [a for a in args if not a.startswith("--cords")]
     faults = []
     for path in paths:
         faults += check(path, cords)
