@@ -29,21 +29,36 @@ mkdir -p "$hosts"
 common=(--disable-alsa --disable-jack --disable-portaudio --disable-portmidi --disable-oss
     --disable-locales)
 
-# Unpacks a fresh copy of the source into build/hosts/NAME and runs autogen.
-unpack() {
-    local name=$1
-    rm -rf "${hosts:?}/$name"
-    mkdir -p "$hosts/$name"
-    tar xzf "$source_archive" -C "$hosts/$name" --strip-components=1
-    (cd "$hosts/$name" && ./autogen.sh >autogen.log 2>&1)
+# The source, unpacked and its autogen run once (build/hosts/source), then
+# copied for each host built from it.
+prepare_source() {
+    [ -f "$hosts/source.done" ] && return 0
+    rm -rf "${hosts:?}/source"
+    mkdir -p "$hosts/source"
+    tar xzf "$source_archive" -C "$hosts/source" --strip-components=1
+    (cd "$hosts/source" && ./autogen.sh >autogen.log 2>&1)
+    touch "$hosts/source.done"
+}
+unpack() { # NAME
+    rm -rf "${hosts:?}/$1"
+    cp -a "$hosts/source" "$hosts/$1"
 }
 
+# Only what the tests run: Pd itself (bin/pd links to src/pd), or libpd's
+# library; not the externals in extra/, the manuals or the GUI's files.
 build_pd() { # NAME [configure options]
     local name=$1
     shift
     unpack "$name"
     (cd "$hosts/$name" && ./configure "${common[@]}" "$@" >configure.log 2>&1 &&
-        make -j "$jobs" >make.log 2>&1)
+        make -C src -j "$jobs" convenience-links >make.log 2>&1)
+}
+
+build_libpd() {
+    unpack libpd
+    (cd "$hosts/libpd" &&
+        ./configure "${common[@]}" --enable-libpd --disable-libpd-utils >configure.log 2>&1 &&
+        make -C src -j "$jobs" libpd.la >make.log 2>&1)
 }
 
 build_windows() {
@@ -101,13 +116,13 @@ one() {
     case "$host" in
     pd) build_pd pd || status=$? ;;
     pd64) build_pd pd64 --with-floatsize=64 || status=$? ;;
-    libpd) build_pd libpd --enable-libpd --disable-libpd-utils || status=$? ;;
+    libpd) build_libpd || status=$? ;;
     windows) build_windows || status=$? ;;
     arm64 | armhf) fetch_debian "$host" || status=$? ;;
     esac
     if [ "$status" -ne 0 ]; then
         echo "hosts.sh: $host failed; see the logs in $hosts/" >&2
-        exit 1
+        return 1
     fi
     touch "$hosts/$host.done"
     echo "hosts.sh: $host ready ($((SECONDS - started)) s)"
@@ -115,6 +130,33 @@ one() {
 
 selected=("$@")
 [ ${#selected[@]} -gt 0 ] || selected=(pd pd64 libpd windows arm64 armhf)
+# The hosts built from source side by side (their configure scripts run on
+# one core each), after one autogen; the Debian ones one after the other
+# (apt takes one at a time).
+from_source=() fetched=()
 for host in "${selected[@]}"; do
-    one "$host"
+    case "$host" in
+    pd | pd64 | libpd | windows) from_source+=("$host") ;;
+    *) fetched+=("$host") ;;
+    esac
 done
+pending=()
+for host in "${from_source[@]}"; do
+    [ -f "$hosts/$host.done" ] || pending+=("$host")
+done
+if [ ${#pending[@]} -gt 0 ] && [ -f "$source_archive" ]; then
+    prepare_source || { echo "hosts.sh: autogen failed; see $hosts/source/autogen.log" >&2; exit 1; }
+fi
+pids=()
+for host in "${from_source[@]}"; do
+    one "$host" &
+    pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+done
+for host in "${fetched[@]}"; do
+    one "$host" || failed=1
+done
+exit "$failed"

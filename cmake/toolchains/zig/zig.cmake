@@ -31,7 +31,15 @@ function(marblit_wrapper_from name template)
                         WORLD_READ WORLD_EXECUTE)
 endfunction()
 marblit_wrapper(cc "#!/bin/sh\nexec \"${marblit_zig}\" cc -target ${MARBLIT_ZIG_TARGET} \"$@\"\n")
-marblit_wrapper(cxx "#!/bin/sh\nexec \"${marblit_zig}\" c++ -target ${MARBLIT_ZIG_TARGET} \"$@\"\n")
+# A link through the C++ driver (only CMake's compiler checks link so: the
+# module has its own link rules) without the C++ library, which Zig would
+# otherwise build from source for the target first, at length on a new
+# machine, for nothing the module uses.
+marblit_wrapper(cxx "#!/bin/sh\ncase \" $* \" in *\" -c \"*) ;; *) set -- -nostdlib++ \"$@\" ;; esac\nexec \"${marblit_zig}\" c++ -target ${MARBLIT_ZIG_TARGET} \"$@\"\n")
 set(CMAKE_C_COMPILER "${marblit_wrappers}/bin/cc")
 set(CMAKE_CXX_COMPILER "${marblit_wrappers}/bin/cxx")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+# And CMake's compiler checks compile a static library instead of linking a
+# program (which would need the C++ library's type information).
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
