@@ -12,6 +12,19 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh build test cross hosts
 jobs=$(nproc)
 
+# Pd 0.56-5's source archive: without it the hosts built from it, their
+# tests and the package's Windows build are left out, which is said once
+# here and once more at the end.
+source_archive=${MARBLIT_PD_SOURCE:-$PWD/../shared/hosts/pure-data-0.56-5.tar.gz}
+absent() {
+    [ -f "$source_archive" ] && return 0
+    echo "test.sh: Pd 0.56-5's source archive is absent ($source_archive): Pd 0.56-5, pd64, libpd" \
+        "and the Windows Pd are not built, the tests in them are skipped, and the package has no" \
+        "Windows build (MARBLIT_PD_SOURCE names the archive elsewhere)"
+}
+absent
+trap 'absent' EXIT
+
 scripts/check_format.sh
 
 # The other Pd hosts (cached under build/hosts), then the package for every

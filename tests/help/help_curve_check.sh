@@ -21,4 +21,10 @@ timeout 120 "$pd" -nogui -noaudio -batch -noprefs -nrt -r 48000 -path "$objects"
     -open help-copy.pd -open curve_driver.pd >console.log 2>&1 ||
     { cat console.log; echo "FAIL: pd ended with an error" >&2; exit 1; }
 cat console.log
+# the driver also sends accurate 1 and 0 to the help's own send name, as
+# its live example's switch does: nothing in the help may take them amiss
+if grep -q -i "error" console.log; then
+    echo "FAIL: the help patch posted an error" >&2
+    exit 1
+fi
 "$checker" "$work" console.log

@@ -123,7 +123,7 @@ def iemgui(cls, x, y, a, font):
             body = Box(cls, x, y, w, h, cls)
             return body, label_box(a[8], int(a[9]), int(a[10]), int(a[12]))
         if cls == "cnv":
-            sel, w, h = int(a[0]), int(a[1]), int(a[2])
+            w, h = int(a[1]), int(a[2])
             label = label_box(a[5], int(a[6]), int(a[7]), int(a[9]))
             body = Box("background", x, y, w, h, cls) if w > 2 or h > 2 else None
             return body, label
