@@ -25,9 +25,12 @@ scripts/deps.sh build hosts cross
 mkdir -p "$hosts"
 
 # The configuration every Pd from source shares: no audio or MIDI library
-# (the tests run -noaudio), no translations.
+# (the tests run -noaudio), no translations, and -O1 after Pd's own -O3
+# (which takes a third longer to compile; the tests render a few seconds of
+# audio each, and what the module computes does not depend on the host's
+# optimisation).
 common=(--disable-alsa --disable-jack --disable-portaudio --disable-portmidi --disable-oss
-    --disable-locales)
+    --disable-locales CFLAGS=-O1)
 
 # The source, unpacked and its autogen run once (build/hosts/source), then
 # copied for each host built from it.
@@ -66,7 +69,7 @@ build_windows() {
     unpack "$name"
     (cd "$hosts/$name" &&
         ./configure --host=x86_64-w64-mingw32 --disable-asio --disable-portaudio \
-            --disable-portmidi --disable-wasapi --disable-locales \
+            --disable-portmidi --disable-wasapi --disable-locales CFLAGS=-O1 \
             CPPFLAGS='-DWINVER=0x0600 -D_WIN32_WINNT=0x0600' >configure.log 2>&1 &&
         make -C src -j "$jobs" pd.dll pd.lib pd.com pd.exe >make.log 2>&1)
     # pd.dll needs mingw's thread library beside it.

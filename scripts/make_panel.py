@@ -63,6 +63,7 @@ CURVE_W = SLIDER_DX * (BANDS - 1) + SLIDER_W
 BACK, FRONT, TEXT = "#dcdcdc", "#000000", "#202020"
 LOGIC_Y = HEIGHT + 60  # the logic lies below what the parent shows
 WINDOW_MOST = 1000  # px: the widest window a canvas of the panel opens
+LINE_WIDTH = ", f 36"  # the width of a console line's message box, in characters
 
 
 class Canvas:
@@ -83,6 +84,18 @@ class Canvas:
         self.lines.append(line)
         self.count += 1
         return self.count - 1
+
+    def position(self, box):
+        """The x and y given for object number `box`."""
+        k = self.count - 1 - box  # its line, counted from the last object's
+        lines = [line for line in self.lines if pd_layout.BOX_LINE.match(line)]
+        words = lines[len(lines) - 1 - k].split(" ")
+        return int(words[2]), int(words[3])
+
+    def printed(self, message):
+        """A [print marblit-ui~] under `message`, which it prints."""
+        x, y = self.position(message)
+        self.connect(message, 0, self.obj(x, y + 40, "print marblit-ui~"), 0)
 
     def obj(self, x, y, text):
         return self.add("#X obj %d %d %s;" % (x, y, text))
@@ -684,7 +697,6 @@ def restore():
                    "restored at all: a console line \\, and the creation arguments stay in force."
                    ", f 150" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH,
                                 NEW_PANEL_GLIDE))
-    say = c.obj(500, 770, "print marblit-ui~")
     inlet = c.obj(10, 70, "inlet")
     upgrade = c.sub(100, 70, "upgrade", upgrader())
     c.connect(inlet, 0, upgrade, 0)
@@ -720,16 +732,16 @@ def restore():
     no = c.msg(970, 100, "0")
     has_saved = c.obj(970, 125, "v \\$0-has-saved")
     flagged = c.obj(1040, 100, "s \\$0-flag-error")
-    line = c.msg(620, 160, "the settings saved in this patch are not the panel's (%d numbers in "
+    line = c.msg(620, 160, ("the settings saved in this patch are not the panel's (%d numbers in "
                            "its format %d): not restored - the creation arguments stay in force"
-                           % (SAVED_COUNT, SAVE_FORMAT))
+                           % (SAVED_COUNT, SAVE_FORMAT)) + LINE_WIDTH)
     c.connect(by_length, 1, t_refuse, 0)
     c.connect(by_format, 1, t_refuse, 0)
     c.connect(t_refuse, 2, flagged, 0)
     c.connect(t_refuse, 1, no, 0)
     c.connect(no, 0, has_saved, 0)
     c.connect(t_refuse, 0, line, 0)
-    c.connect(line, 0, say, 0)
+    c.printed(line)
 
     # the panel's: field by field (right to left), then "restored"
     t_fields = c.obj(10, 250, "t b b b b b")
@@ -750,22 +762,22 @@ def restore():
     saved_switch = c.obj(x, 740, "v \\$0-saved-accurate")
     odd = c.obj(x + 60, 425, "expr $f1 != 0 && $f1 != 1")
     odd_sel = c.obj(x + 60, 450, "sel 1")
-    odd_line = c.msg(x + 60, 475, "saved accurate switch is neither 0 nor 1: restored as on")
+    odd_line = c.msg(x + 60, 475, "saved accurate switch is neither 0 nor 1: restored as on" + LINE_WIDTH)
     not_number = c.obj(x + 100, 400, "t b b")
     symbol_on = c.msg(x + 100, 500, "1")
-    symbol_line = c.msg(x + 130, 525, "saved accurate switch is not a number: restored as on")
+    symbol_line = c.msg(x + 130, 525, "saved accurate switch is not a number: restored as on" + LINE_WIDTH)
     c.connect(holders[0], 0, two, 0)
     c.connect(two, 0, second, 0)
     c.connect(second, 1, route, 0)
     c.connect(route, 0, t_switch, 0)
     c.connect(t_switch, 1, odd, 0)
     c.chain(odd, odd_sel, odd_line)
-    c.connect(odd_line, 0, say, 0)
+    c.printed(odd_line)
     c.connect(t_switch, 0, on, 0)
     c.connect(on, 0, saved_switch, 0)
     c.connect(route, 1, not_number, 0)
     c.connect(not_number, 1, symbol_line, 0)
-    c.connect(symbol_line, 0, say, 0)
+    c.printed(symbol_line)
     c.connect(not_number, 0, symbol_on, 0)
     c.connect(symbol_on, 0, saved_switch, 0)
 
@@ -773,18 +785,18 @@ def restore():
     x = 430
     after_switch = c.obj(x, 325, "list split 2")
     three = c.obj(x, 350, "list split 3")
-    bad_glide = c.msg(x + 100, 375, "saved glide time is not what the panel writes: restored as %d ms"
-                      % NEW_PANEL_GLIDE)
+    bad_glide = c.msg(x + 100, 375, ("saved glide time is not what the panel writes: restored as %d ms"
+                      % NEW_PANEL_GLIDE) + LINE_WIDTH)
     glide_in, glide = field(c, x, 375, "restore-glide", NEW_PANEL_GLIDE, bad_glide)
-    glide_line = c.msg(x, 690, "saved glide time \\$1 ms is outside 0 to %d ms: restored as \\$2 ms"
-                       % GLIDE_LONGEST)
+    glide_line = c.msg(x, 690, ("saved glide time \\$1 ms is outside 0 to %d ms: restored as \\$2 ms"
+                       % GLIDE_LONGEST) + LINE_WIDTH)
     glide_clip = clipped(c, x, 630, (glide, 0), 0, GLIDE_LONGEST, glide_line)
     saved_glide = c.obj(x, 740, "v \\$0-saved-glide")
     c.connect(holders[1], 0, after_switch, 0)
     c.connect(after_switch, 1, three, 0)
     c.connect(three, 0, glide_in, 0)
-    c.connect(bad_glide, 0, say, 0)
-    c.connect(glide_line, 0, say, 0)
+    c.printed(bad_glide)
+    c.printed(glide_line)
     c.connect(glide_clip, 0, saved_glide, 0)
 
     # the 31 levels: each one the object takes, else 0 dB
@@ -806,38 +818,39 @@ def restore():
     c.connect(t_i, 0, first, 0)
     c.chain(first, get, store)
     read_band = c.obj(x + 100, 500, "v \\$0-restore-band")
-    bad_level = c.msg(x + 100, 525, "saved level of band \\$1 is not what the panel writes: "
-                                    "restored as 0 dB")
+    bad_level = c.msg(x + 100, 525, ("saved level of band \\$1 is not what the panel writes: "
+                                    "restored as 0 dB") + LINE_WIDTH)
     c.connect(read_band, 0, bad_level, 0)
-    c.connect(bad_level, 0, say, 0)
+    c.printed(bad_level)
     level_in, level = field(c, x, 500, "restore-level", 0, read_band)
     c.connect(store, 0, level_in, 0)
     refused_band = c.obj(x + 150, 760, "v \\$0-restore-band")
-    refused_line = c.msg(x + 150, 785, "saved level of band \\$1 is one the object refuses: "
-                                       "restored as 0 dB")
+    refused_line = c.msg(x + 150, 785, ("saved level of band \\$1 is one the object refuses: "
+                                       "restored as 0 dB") + LINE_WIDTH)
     t_refused = c.obj(x + 100, 735, "t b b")
     zero = c.msg(x + 100, 760, "0")
     check = level_check(c, x, 680, (write, 0), (t_refused, 0))
     c.connect(level, 0, check, 0)
     c.connect(t_refused, 1, refused_band, 0)
-    c.chain(refused_band, refused_line, say)
+    c.chain(refused_band, refused_line)
+    c.printed(refused_line)
     c.connect(t_refused, 0, zero, 0)
     c.connect(zero, 0, write, 0)
 
     # the make-up gain: clipped to its range, default 0 dB
     x = 900
     tail = c.obj(x, 325, "list split %d" % (SAVED_COUNT - 3))
-    bad_makeup = c.msg(x - 280, 350, "saved make-up gain is not what the panel writes: "
-                                     "restored as 0 dB")
+    bad_makeup = c.msg(x - 280, 350, ("saved make-up gain is not what the panel writes: "
+                                     "restored as 0 dB") + LINE_WIDTH)
     makeup_in, makeup = field(c, x, 375, "restore-makeup", 0, bad_makeup)
-    makeup_line = c.msg(x - 280, 690, "saved make-up gain \\$1 dB is outside %d to %d dB: restored as "
-                                "\\$2 dB" % (MAKEUP_LOW, MAKEUP_HIGH))
+    makeup_line = c.msg(x - 280, 690, ("saved make-up gain \\$1 dB is outside %d to %d dB: restored as "
+                                "\\$2 dB" % (MAKEUP_LOW, MAKEUP_HIGH)) + LINE_WIDTH)
     makeup_clip = clipped(c, x, 630, (makeup, 0), MAKEUP_LOW, MAKEUP_HIGH, makeup_line)
     saved_makeup = c.obj(x, 740, "v \\$0-saved-makeup")
     c.connect(holders[3], 0, tail, 0)
     c.connect(tail, 1, makeup_in, 0)
-    c.connect(bad_makeup, 0, say, 0)
-    c.connect(makeup_line, 0, say, 0)
+    c.printed(bad_makeup)
+    c.printed(makeup_line)
     c.connect(makeup_clip, 0, saved_makeup, 0)
     return c
 

@@ -36,32 +36,56 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARB
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
-cmake -S . -B build/double -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARBLIT_WERROR=ON \
-    -DMARBLIT_FLOATSIZE=64 -DMARBLIT_OBJECTS_DIR="$PWD/build/double/objects"
-cmake --build build/double -j "$jobs"
-ctest --test-dir build/double --output-on-failure -j "$jobs"
-
+# The other trees side by side, in three lines of work (one core's worth of
+# configure steps, links and long single tests each leaves idle otherwise),
+# each line's output kept in its log and shown, in this order, when all are
+# done.
+tree() { # DIR [cmake options]: configure, build and test one tree
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARBLIT_WERROR=ON \
+        -DMARBLIT_OBJECTS_DIR="$PWD/$dir/objects" "$@"
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+# The double-precision build, then the unit tests under ASan and UBSan.
+double_and_sanitize() {
+    tree build/double -DMARBLIT_FLOATSIZE=64
+    tree build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLIT_SANITIZE=ON
+}
 # The unit tests cross-built for AArch64, in both sample sizes, run under
 # qemu as an ARMv8.0-A processor (Cortex-A53): the NEON routine against the
 # reference bit for bit, and the module's instructions checked.
-for floatsize in 32 64; do
-    dir=build/arm64-$floatsize
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DMARBLIT_TESTS=ON -DMARBLIT_WERROR=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/aarch64-linux-gnu.cmake" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="qemu-aarch64;-cpu;cortex-a53;-L;/usr/aarch64-linux-gnu" \
-        -DMARBLIT_FLOATSIZE=$floatsize -DMARBLIT_OBJECTS_DIR="$PWD/$dir/objects"
-    cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-done
-
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLIT_SANITIZE=ON -DMARBLIT_TESTS=ON \
-    -DMARBLIT_WERROR=ON -DMARBLIT_OBJECTS_DIR="$PWD/build/sanitize/objects"
-cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
-
+arm64() {
+    local floatsize
+    for floatsize in 32 64; do
+        tree "build/arm64-$floatsize" -DMARBLIT_FLOATSIZE=$floatsize \
+            -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/aarch64-linux-gnu.cmake" \
+            -DCMAKE_CROSSCOMPILING_EMULATOR="qemu-aarch64;-cpu;cortex-a53;-L;/usr/aarch64-linux-gnu"
+    done
+}
 # The fuzz target (clang, libFuzzer, ASan, UBSan) for a bounded time.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLIT_FUZZ=ON \
-    -DMARBLIT_FUZZ_SECONDS=60 \
-    -DMARBLIT_OBJECTS_DIR="$PWD/build/fuzz/objects"
-cmake --build build/fuzz -j "$jobs" --target fuzz_messages
-ctest --test-dir build/fuzz --output-on-failure
+fuzz() {
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DMARBLIT_FUZZ=ON -DMARBLIT_FUZZ_SECONDS=60 -DMARBLIT_OBJECTS_DIR="$PWD/build/fuzz/objects"
+    cmake --build build/fuzz -j "$jobs" --target fuzz_messages
+    ctest --test-dir build/fuzz --output-on-failure
+}
+mkdir -p build/logs
+lines=(double_and_sanitize arm64 fuzz)
+pids=()
+for line in "${lines[@]}"; do
+    (set -euo pipefail; "$line") >"build/logs/$line.log" 2>&1 &
+    pids+=($!)
+done
+failed=()
+for k in "${!lines[@]}"; do
+    wait "${pids[k]}" || failed+=("${lines[k]}")
+done
+for line in "${lines[@]}"; do
+    cat "build/logs/$line.log"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "test.sh: failed: ${failed[*]} (logs in build/logs/)" >&2
+    exit 1
+fi
