@@ -1276,6 +1276,25 @@ def state():
     return c
 
 
+def saved_or_new(c, x, y, source, saved, new, selector):
+    """On a bang from `source` (object, outlet): a request `selector`
+    with the value [v $0-`saved`] when there are saved settings, else `new`
+    (a new panel's)."""
+    has_saved = c.obj(x, y, "v \\$0-has-saved")
+    sel = c.obj(x, y + 25, "sel 1")
+    read_saved = c.obj(x, y + 50, "v \\$0-" + saved)
+    new_value = c.msg(x + 100, y + 50, str(new))
+    request = c.msg(x, y + 75, selector + " \\$1")
+    to_request = c.obj(x, y + 100, "s \\$0-request")
+    c.connect(*source, has_saved, 0)
+    c.connect(has_saved, 0, sel, 0)
+    c.connect(sel, 0, read_saved, 0)
+    c.connect(sel, 1, new_value, 0)
+    c.connect(read_saved, 0, request, 0)
+    c.connect(new_value, 0, request, 0)
+    c.connect(request, 0, to_request, 0)
+
+
 def load():
     """[pd load]: on loadbang, the saved settings if [pd restore] kept any,
     else the creation arguments: the accurate switch first (so that it
@@ -1292,19 +1311,7 @@ def load():
     t_load = c.obj(10, ly + 25, "t b b b b")
     c.connect(loadbang, 0, t_load, 0)
     # the accurate switch, first
-    saved_switch = c.obj(600, ly + 50, "v \\$0-has-saved")
-    switch_sel = c.obj(600, ly + 75, "sel 1")
-    read_saved_switch = c.obj(600, ly + 100, "v \\$0-saved-accurate")
-    new_panel = c.msg(700, ly + 100, "1")
-    switch_load = c.msg(600, ly + 125, "accurate \\$1")
-    to_request = c.obj(600, ly + 150, "s \\$0-request")
-    c.connect(t_load, 3, saved_switch, 0)
-    c.connect(saved_switch, 0, switch_sel, 0)
-    c.connect(switch_sel, 0, read_saved_switch, 0)
-    c.connect(switch_sel, 1, new_panel, 0)
-    c.connect(read_saved_switch, 0, switch_load, 0)
-    c.connect(new_panel, 0, switch_load, 0)
-    c.connect(switch_load, 0, to_request, 0)
+    saved_or_new(c, 600, ly + 50, (t_load, 3), "saved-accurate", 1, "accurate")
     # the levels: as saved (source 2), or the creation arguments (source 1)
     has_saved = c.obj(10, ly + 50, "v \\$0-has-saved")
     sel = c.obj(10, ly + 75, "sel 1")
@@ -1346,19 +1353,7 @@ def load():
     c.connect(t_arg_source, 0, hold, 0)
     c.connect(hold, 0, to_load, 0)
     # the glide time, after the levels: as saved, or a new panel's
-    glide_saved = c.obj(800, ly + 50, "v \\$0-has-saved")
-    glide_sel = c.obj(800, ly + 75, "sel 1")
-    read_saved_glide = c.obj(800, ly + 100, "v \\$0-saved-glide")
-    new_glide = c.msg(900, ly + 100, str(NEW_PANEL_GLIDE))
-    glide_load = c.msg(800, ly + 125, "glide \\$1")
-    glide_to_request = c.obj(800, ly + 150, "s \\$0-request")
-    c.connect(t_load, 1, glide_saved, 0)
-    c.connect(glide_saved, 0, glide_sel, 0)
-    c.connect(glide_sel, 0, read_saved_glide, 0)
-    c.connect(glide_sel, 1, new_glide, 0)
-    c.connect(read_saved_glide, 0, glide_load, 0)
-    c.connect(new_glide, 0, glide_load, 0)
-    c.connect(glide_load, 0, glide_to_request, 0)
+    saved_or_new(c, 800, ly + 50, (t_load, 1), "saved-glide", NEW_PANEL_GLIDE, "glide")
     # last, every slider and box at its level, whatever came before
     show_all = c.obj(10, ly + 325, "s \\$0-show")
     c.connect(t_load, 0, show_all, 0)
