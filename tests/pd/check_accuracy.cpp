@@ -11,14 +11,17 @@
 // midpoint's target is the mean of its neighbours' levels); the largest
 // error. Prints a table row for each setting, and fails when the accurate
 // mode's largest error exceeds its bound, when the plain mode's is not what
-// the plain bank gives (it should be far off, as always), or when Pd posted
-// an error.
+// the plain bank gives (it should be far off, as always), when the README's
+// table of these figures says otherwise at this rate (its row of the
+// setting's name, its column of the rate: "plain / accurate"), or when Pd
+// posted an error.
 #include "sound_files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,29 @@ double LargestError(const std::vector<float> &response, const std::vector<double
     return largest;
 }
 
+// The README's table: a row a setting, "| NAME | 32 kHz | 44.1 kHz | 48 kHz |
+// 96 kHz |", each cell "PLAIN / ACCURATE" as this program prints them.
+const std::vector<double> kReadmeRates = {32000, 44100, 48000, 96000};
+
+// The README's cell for `name` at `rate`, or "" when it has none.
+std::string ReadmeCell(const std::string &readme, const std::string &name, double rate) {
+    const auto column = std::find(kReadmeRates.begin(), kReadmeRates.end(), rate);
+    if (column == kReadmeRates.end())
+        return "";
+    std::ifstream in(readme);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| " + name + " |", 0) != 0)
+            continue;
+        std::stringstream cells(line.substr(name.size() + 4));
+        std::string cell;
+        for (long k = 0; k <= column - kReadmeRates.begin(); ++k)
+            std::getline(cells, cell, '|');
+        const size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+        return first == std::string::npos ? "" : cell.substr(first, last - first + 1);
+    }
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -134,6 +160,14 @@ int main(int argc, char **argv) {
         const double plain = LargestError(wav.samples[2 * s], setting.levels, rate);
         const double accurate = LargestError(wav.samples[2 * s + 1], setting.levels, rate);
         std::printf("| %s | %.2f | %.2f |\n", setting.name, plain, accurate);
+        char measured[64];
+        std::snprintf(measured, sizeof measured, "%.2f / %.2f", plain, accurate);
+        const std::string said = ReadmeCell(MARBLIT_README, setting.name, rate);
+        if (said != measured) {
+            std::fprintf(stderr, "FAIL: %s: the README's table says '%s' at %g Hz, measured '%s'\n",
+                         setting.name, said.c_str(), rate, measured);
+            ++failures;
+        }
         if (!(accurate <= setting.bound)) {
             std::fprintf(stderr, "FAIL: %s: the accurate mode is %.3f dB off (at most %.2f)\n",
                          setting.name, accurate, setting.bound);
