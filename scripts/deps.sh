@@ -7,8 +7,9 @@
 # Pd hosts (the autotools, qemu, wine); test adds GoogleTest, clang with
 # libFuzzer and the sanitizer runtimes, valgrind, libsndfile, clang-format,
 # FFTW, LLVM's binary tools, lintian and python3; demo adds FFTW, gnuplot,
-# libsndfile; bench adds Google Benchmark; screenshot, Pd's GUI on a
-# virtual screen (Xvfb, ImageMagick, xdotool).
+# libsndfile; bench adds Google Benchmark; realtime, the JACK audio server
+# and its library (bench/realtime.sh); screenshot, Pd's GUI on a virtual
+# screen (Xvfb, ImageMagick, xdotool).
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config puredata-core puredata-dev)
@@ -22,9 +23,10 @@ for group in "$@"; do
         lintian python3) ;;
     demo) packages+=(libfftw3-dev gnuplot-nox libsndfile1-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    realtime) packages+=(jackd2 libjack-jackd2-dev) ;;
     screenshot) packages+=(puredata-gui xvfb imagemagick xdotool) ;;
     *)
-        echo "deps.sh: unknown group '$group' (build, cross, macos, hosts, test, demo, bench, screenshot)" >&2
+        echo "deps.sh: unknown group '$group' (build, cross, macos, hosts, test, demo, bench, realtime, screenshot)" >&2
         exit 2
         ;;
     esac
