@@ -69,9 +69,9 @@ build_windows() {
     unpack "$name"
     (cd "$hosts/$name" &&
         ./configure --host=x86_64-w64-mingw32 --disable-asio --disable-portaudio \
-            --disable-portmidi --disable-wasapi --disable-locales CFLAGS=-O1 \
+            --disable-portmidi --disable-wasapi --disable-jack --disable-locales CFLAGS=-O1 \
             CPPFLAGS='-DWINVER=0x0600 -D_WIN32_WINNT=0x0600' >configure.log 2>&1 &&
-        make -C src -j "$jobs" pd.dll pd.lib pd.com pd.exe >make.log 2>&1)
+        make -C src -j "$jobs" pd.dll pd.lib pd.com pd.exe >make.log 2>&1) || return 1
     # pd.dll needs mingw's thread library beside it.
     local pthread
     pthread=$(x86_64-w64-mingw32-gcc -print-file-name=libwinpthread-1.dll)
