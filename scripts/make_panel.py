@@ -78,18 +78,18 @@ class Canvas:
         self.lines = []
         self.connections = []
         self.count = 0
+        self.line_of = []  # each object's line in self.lines
         self.tidy_from = tidy_from
 
     def add(self, line):
         self.lines.append(line)
+        self.line_of.append(len(self.lines) - 1)
         self.count += 1
         return self.count - 1
 
     def position(self, box):
         """The x and y given for object number `box`."""
-        k = self.count - 1 - box  # its line, counted from the last object's
-        lines = [line for line in self.lines if pd_layout.BOX_LINE.match(line)]
-        words = lines[len(lines) - 1 - k].split(" ")
+        words = self.lines[self.line_of[box]].split(" ")
         return int(words[2]), int(words[3])
 
     def printed(self, message):

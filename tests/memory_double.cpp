@@ -1,8 +1,9 @@
 // The heap seam for unit tests: the C library's allocator, with a countdown
 // that makes one chosen allocation fail, and a count of live blocks. Every
-// new block is filled with 0xFF bytes, a NaN as a double and as a float, so
-// that code reading memory it never wrote gives itself away (the C library's
-// own blocks are often zeroed, which would hide it).
+// new block (an allocation, or a reallocation of none) is filled with 0xFF
+// bytes, a NaN as a double and as a float, so that code reading memory it
+// never wrote gives itself away (the C library's own blocks are often
+// zeroed, which would hide it). The part a reallocation adds is not filled.
 #include "host_double.h"
 
 #include <cstdlib>
