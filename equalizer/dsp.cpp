@@ -1,11 +1,13 @@
 // The DSP method: what a DSP start sizes, designs and schedules, and the
 // routine the host runs every block.
+#include "accurate.h"
 #include "filter_bank.h"
 #include "glide.h"
 #include "host_features.h"
 #include "routines.h"
 
 #include <cstring>
+#include <initializer_list>
 
 bool marblit_resize_channels(t_marblit *x, int channels) {
     const int old = x->channels;
@@ -38,22 +40,25 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     x->sample_rate = sp[0]->s_sr;
     x->scheduled_channels = channels;
 
-    void *grown = marblit_reallocate(x->block_buffer, sizeof(t_sample) * size_t(n > 0 ? n : 1));
-    if (grown)
-        x->block_buffer = static_cast<t_sample *>(grown);
-    if (grown && marblit_resize_channels(x, channels)) {
+    const size_t block = sizeof(t_sample) * size_t(n > 0 ? n : 1);
+    bool sized = true;
+    for (t_sample *t_marblit::*buffer : {&t_marblit::block_buffer, &t_marblit::fade_buffer}) {
+        void *grown = marblit_reallocate(x->*buffer, block);
+        if (grown)
+            x->*buffer = static_cast<t_sample *>(grown);
+        sized = sized && grown;
+    }
+    if (sized && marblit_resize_channels(x, channels)) {
         x->routine = &marblit_best_routine();
     } else {
-        if (!grown) {
-            marblit_release(x->block_buffer);
-            x->block_buffer = nullptr;
-        }
         x->routine = &marblit_silent_routine;
         pd_error(x, "marblit~: out of memory, output is silent until DSP restarts");
     }
 
     marblit_design_bands(x);
-    marblit_levels_dsp(x); // accurate mode's gains for a new sample rate
+    // Accurate mode's basis and refit for a new sample rate.
+    if (!marblit_accurate_dsp(x, channels))
+        pd_error(x, "marblit~: out of memory, accurate mode sounds plain until DSP restarts");
     dsp_add(marblit_perform, 4, t_int(sp[0]->s_vec), t_int(sp[1]->s_vec), t_int(n), t_int(x));
 }
 
@@ -66,12 +71,31 @@ t_int *marblit_perform(t_int *w) {
     // silent routine is ever scheduled for more channels than have state.)
     // Every channel's block sees the glides where they are; they move on
     // once the block is done.
-    const marblit_kernel kernel = x->glide.bands ? x->routine->glide : x->routine->rest;
+    const marblit_routine &routine = *x->routine;
+    const marblit_kernel plain = x->glide.bands ? routine.glide : routine.rest;
+    const bool sections = marblit_sections_ready(x);
+    const bool fade = sections && x->sections->fade_length > 0.0;
+    const marblit_kernel accurate =
+        sections && x->sections->length > 0.0 ? routine.sections_glide : routine.sections;
     for (int c = 0; c < x->scheduled_channels; ++c) {
         const marblit_state state = c < x->channels ? marblit_channel_state(x, c) : marblit_state{};
-        kernel(x, state, in + size_t(c) * size_t(n), out + size_t(c) * size_t(n), n);
+        const t_sample *const channel_in = in + size_t(c) * size_t(n);
+        t_sample *const channel_out = out + size_t(c) * size_t(n);
+        if (fade) {
+            // The plain bank first: it reads the input before the sections
+            // may overwrite it (in and out can be the same memory).
+            plain(x, state, channel_in, x->fade_buffer, n);
+            accurate(x, state, channel_in, channel_out, n);
+            marblit_fade_mix(x, x->fade_buffer, channel_out, n);
+        } else if (sections && x->accurate) {
+            accurate(x, state, channel_in, channel_out, n);
+        } else {
+            plain(x, state, channel_in, channel_out, n);
+        }
     }
     if (x->glide.bands)
         marblit_glides_advance(x, n);
+    if (sections)
+        marblit_accurate_advance(x, n);
     return w + 5;
 }

@@ -6,6 +6,7 @@
 #include "filter_bank_lanes_x86.h"
 
 #include "filter_bank_lanes.h"
+#include "sections_lanes.h"
 
 namespace {
 
@@ -64,4 +65,14 @@ void marblit_kernel_avx2(t_marblit *x, const marblit_state &state, const t_sampl
 void marblit_glide_avx2(t_marblit *x, const marblit_state &state, const t_sample *in, t_sample *out,
                         int n) {
     LaneKernel<Avx2, Lanes128>::Run<true>(x, state, in, out, n);
+}
+
+void marblit_sections_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                           t_sample *out, int n) {
+    SectionLanes<Avx2>::Rest(x, state, in, out, n);
+}
+
+void marblit_sections_glide_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                                 t_sample *out, int n) {
+    SectionLanes<Avx2>::Glide(x, state, in, out, n);
 }

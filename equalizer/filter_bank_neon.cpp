@@ -74,6 +74,7 @@ struct Neon {
 } // namespace
 
 #include "filter_bank_lanes.h"
+#include "sections_lanes.h"
 
 void marblit_kernel_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n) {
@@ -83,4 +84,14 @@ void marblit_kernel_neon(t_marblit *x, const marblit_state &state, const t_sampl
 void marblit_glide_neon(t_marblit *x, const marblit_state &state, const t_sample *in, t_sample *out,
                         int n) {
     LaneKernel<Neon, Neon>::Run<true>(x, state, in, out, n);
+}
+
+void marblit_sections_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
+                           t_sample *out, int n) {
+    SectionLanes<Neon>::Rest(x, state, in, out, n);
+}
+
+void marblit_sections_glide_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
+                                 t_sample *out, int n) {
+    SectionLanes<Neon>::Glide(x, state, in, out, n);
 }

@@ -3,6 +3,7 @@
 #include "filter_bank_lanes_x86.h"
 
 #include "filter_bank_lanes.h"
+#include "sections_lanes.h"
 
 void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
                          t_sample *out, int n) {
@@ -12,4 +13,14 @@ void marblit_kernel_sse2(t_marblit *x, const marblit_state &state, const t_sampl
 void marblit_glide_sse2(t_marblit *x, const marblit_state &state, const t_sample *in, t_sample *out,
                         int n) {
     LaneKernel<Lanes128, Lanes128>::Run<true>(x, state, in, out, n);
+}
+
+void marblit_sections_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                           t_sample *out, int n) {
+    SectionLanes<Lanes128>::Rest(x, state, in, out, n);
+}
+
+void marblit_sections_glide_sse2(t_marblit *x, const marblit_state &state, const t_sample *in,
+                                 t_sample *out, int n) {
+    SectionLanes<Lanes128>::Glide(x, state, in, out, n);
 }

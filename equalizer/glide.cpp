@@ -6,13 +6,6 @@
 
 namespace {
 
-// The glide's length in samples for changes made now (see glide.h).
-double GlideLength(const t_marblit *x) {
-    if (!(x->sample_rate > 0.0f))
-        return 0.0;
-    return std::floor(double(x->glide.ms) * double(x->sample_rate) / 1000.0 + 0.5);
-}
-
 void Rest(marblit_glides &glide, int i) {
     glide.from[i] = glide.slope[i] = glide.length[i] = glide.position[i] = 0.0;
 }
@@ -26,9 +19,15 @@ int BandsGliding(const marblit_glides &glide) {
 
 } // namespace
 
+double marblit_glide_length(const t_marblit *x) {
+    if (!(x->sample_rate > 0.0f))
+        return 0.0;
+    return std::floor(double(x->glide.ms) * double(x->sample_rate) / 1000.0 + 0.5);
+}
+
 void marblit_glide_to(t_marblit *x, const float *gains, bool step) {
     marblit_glides &glide = x->glide;
-    const double length = step ? 0.0 : GlideLength(x);
+    const double length = step ? 0.0 : marblit_glide_length(x);
     for (int i = 0; i < kBandCount; ++i) {
         if (!std::memcmp(&gains[i], &x->gains[i], sizeof(float)))
             continue;

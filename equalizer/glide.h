@@ -44,6 +44,10 @@ static inline double marblit_glide_gain(const marblit_glides &glide, int i, doub
 // course.
 void marblit_glide_to(t_marblit *x, const float *gains, bool step = false);
 
+// The length in samples of a glide that starts now (above), 0 before the
+// first DSP start.
+double marblit_glide_length(const t_marblit *x);
+
 // The glides' position moved on by one block of n samples, in perform; the
 // bands that reached their target are at rest again.
 void marblit_glides_advance(t_marblit *x, int n);

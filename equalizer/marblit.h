@@ -21,13 +21,18 @@ constexpr int kLaneCount = 32;
 constexpr int kChunkLength = 32;
 
 struct t_marblit;
-struct marblit_fit;
+struct marblit_accurate;
 struct marblit_routine;
 
+// Accurate mode's sections (section_fit.h), padded to whole groups of four.
+constexpr int kSectionLanes = 96;
+
 // The filter state of one channel: the previous two inputs and outputs of
-// each of the kBandCount bands.
+// each of the kBandCount bands, and (null before accurate mode is first
+// switched on) accurate mode's: each section's last two recursion values.
 struct marblit_state {
     double *x1, *x2, *y1, *y2;
+    double *s1, *s2;
 };
 
 // One block of one channel through the filter bank: reads n samples of in,
@@ -97,12 +102,18 @@ struct t_marblit {
     int channels;           // channels the state is sized for (at least 1)
     int scheduled_channels; // channels the scheduled routine runs
     double *channel_state;
-    // The levels in dB the gains come from: plainly each level's DbToA, or
-    // in accurate mode the gain fit's (gain_fit.h), refitted whenever the
-    // levels or the sample rate change.
+    // The levels in dB: the gains are each level's DbToA, and accurate mode's
+    // coefficients their fit (section_fit.h), refitted whenever the levels
+    // or the sample rate change.
     float levels[kBandCount];
-    int accurate;     // non-zero: accurate mode
-    marblit_fit *fit; // the fit's workspace, from the first switch-on; null before
+    int accurate; // non-zero: accurate mode
+    // Accurate mode's coefficients, glide and fade (accurate.h), from the
+    // first switch-on; null before. Its filter state: kSectionStates arrays
+    // of kSectionLanes doubles per channel.
+    marblit_accurate *sections;
+    double *section_state;
+    t_clock *refit_clock;  // the refit of level changes, at the end of the logical time
+    t_sample *fade_buffer; // one block of the structure faded out, sized at DSP start
     marblit_glides glide;
     // Room for marblit_lanes on a 64-byte boundary (Pd's allocator promises
     // less): vector loads and stores that straddle cache lines are slow.
@@ -119,11 +130,16 @@ static inline marblit_lanes &marblit_lanes_of(t_marblit *x) {
 // The state arrays of one channel, and channel c's state (c < channels).
 // Static, as marblit_lanes_of: no copy compiled for AVX2 is shared.
 constexpr int kStateArrays = 4;
+constexpr int kSectionStates = 2;
 static inline marblit_state marblit_channel_state(const t_marblit *x, int c) {
+    double *const sections =
+        x->section_state ? x->section_state + std::size_t(c) * kSectionStates * kSectionLanes
+                         : nullptr;
+    double *const s2 = sections ? sections + kSectionLanes : nullptr;
     if (c == 0)
-        return {x->x1, x->x2, x->y1, x->y2};
+        return {x->x1, x->x2, x->y1, x->y2, sections, s2};
     double *const base = x->channel_state + std::size_t(c - 1) * kStateArrays * kBandCount;
-    return {base, base + kBandCount, base + 2 * kBandCount, base + 3 * kBandCount};
+    return {base, base + kBandCount, base + 2 * kBandCount, base + 3 * kBandCount, sections, s2};
 }
 
 extern "C" {
@@ -143,17 +159,10 @@ t_int *marblit_perform(t_int *w);
 
 // Control messages (messages.cpp).
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
-// Levels and gains (levels.cpp, glide.cpp). The gains of the record's levels by its
-// mode: plainly DbToA of each, or fitted (before the first DSP start, when
-// there are no coefficients to fit with, plainly until then).
+// Levels and gains (levels.cpp, glide.cpp). The gains of the record's
+// levels (DbToA of each), and in accurate mode a refit of them at the end
+// of the logical time (one for all the changes made at it).
 void marblit_update_gains(t_marblit *x);
-// Switches accurate mode on or off; false, with nothing changed, when the
-// fit's workspace cannot be had.
-bool marblit_set_accurate(t_marblit *x, bool on);
-// At DSP start, after the band design: refits when accurate mode is on and
-// the sample rate is not the one the fit last saw (the refit glides, but at
-// the object's first DSP start it is a step: nothing has sounded yet).
-void marblit_levels_dsp(t_marblit *x);
 
 // The gain of a level in dB: false, and gain unusable, when the atom is not a
 // number or its gain is not finite (a NaN level, or one above about 770 dB,

@@ -1,5 +1,6 @@
 // Registration of the marblit~ class, creation and destruction of instances.
 #include "marblit.h"
+#include "accurate.h"
 #include "host_features.h"
 #include "routines.h"
 
@@ -50,7 +51,10 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     x->scheduled_channels = 1;
     x->channel_state = nullptr;
     x->accurate = 0;
-    x->fit = nullptr;
+    x->sections = nullptr;
+    x->section_state = nullptr;
+    x->refit_clock = nullptr;
+    x->fade_buffer = nullptr;
     x->glide = marblit_glides{}; // every band at rest, glide time 0: changes are steps
     x->routine = nullptr;        // until the first DSP start
     for (float &level : x->levels)
@@ -98,20 +102,15 @@ void marblit_free(t_marblit *x) {
             x->*field = nullptr;
         }
     }
-    if (x->block_buffer) {
-        marblit_release(x->block_buffer);
-        x->block_buffer = nullptr;
+    for (t_sample *t_marblit::*buffer : {&t_marblit::block_buffer, &t_marblit::fade_buffer}) {
+        marblit_release(x->*buffer);
+        x->*buffer = nullptr;
     }
     if (x->channel_state) {
         marblit_release(x->channel_state);
         x->channel_state = nullptr;
     }
-    if (x->fit) {
-        marblit_release(x->fit);
-        x->fit = nullptr;
-        x->glide = marblit_glides{}; // every band at rest, glide time 0: changes are steps
-        x->routine = nullptr;        // until the first DSP start
-    }
+    marblit_accurate_free(x);
 }
 
 extern "C" void marblit_tilde_setup(void) {

@@ -4,6 +4,7 @@
 // dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
+#include "accurate.h"
 #include "glide.h"
 #include "marblit.h"
 

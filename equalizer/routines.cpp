@@ -1,6 +1,7 @@
 // The table of block routines, and the processor checks behind it.
 #include "routines.h"
 #include "filter_bank.h"
+#include "sections.h"
 
 #include <cstring>
 
@@ -12,14 +13,23 @@
 #if MARBLIT_ROUTINE_SSE2
 void marblit_kernel_sse2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
 void marblit_glide_sse2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
+void marblit_sections_sse2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
+void marblit_sections_glide_sse2(t_marblit *, const marblit_state &, const t_sample *, t_sample *,
+                                 int);
 #endif
 #if MARBLIT_ROUTINE_AVX2
 void marblit_kernel_avx2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
 void marblit_glide_avx2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
+void marblit_sections_avx2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
+void marblit_sections_glide_avx2(t_marblit *, const marblit_state &, const t_sample *, t_sample *,
+                                 int);
 #endif
 #if MARBLIT_ROUTINE_NEON
 void marblit_kernel_neon(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
 void marblit_glide_neon(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
+void marblit_sections_neon(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
+void marblit_sections_glide_neon(t_marblit *, const marblit_state &, const t_sample *, t_sample *,
+                                 int);
 #endif
 
 namespace {
@@ -51,15 +61,19 @@ bool ProcessorHasAvx2() {
 #endif
 
 const marblit_routine kRows[] = {
-    {"reference", marblit_kernel_reference, marblit_glide_reference, Everywhere},
+    {"reference", marblit_kernel_reference, marblit_glide_reference, marblit_sections_reference,
+     marblit_sections_glide_reference, Everywhere},
 #if MARBLIT_ROUTINE_SSE2
-    {"sse2", marblit_kernel_sse2, marblit_glide_sse2, Everywhere},
+    {"sse2", marblit_kernel_sse2, marblit_glide_sse2, marblit_sections_sse2,
+     marblit_sections_glide_sse2, Everywhere},
 #endif
 #if MARBLIT_ROUTINE_AVX2
-    {"avx2", marblit_kernel_avx2, marblit_glide_avx2, ProcessorHasAvx2},
+    {"avx2", marblit_kernel_avx2, marblit_glide_avx2, marblit_sections_avx2,
+     marblit_sections_glide_avx2, ProcessorHasAvx2},
 #endif
 #if MARBLIT_ROUTINE_NEON
-    {"neon", marblit_kernel_neon, marblit_glide_neon, Everywhere},
+    {"neon", marblit_kernel_neon, marblit_glide_neon, marblit_sections_neon,
+     marblit_sections_glide_neon, Everywhere},
 #endif
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);
@@ -70,8 +84,12 @@ const marblit_routine *best = nullptr;
 
 } // namespace
 
-const marblit_routine marblit_silent_routine = {"silent", marblit_kernel_silent,
-                                                marblit_kernel_silent, Everywhere};
+const marblit_routine marblit_silent_routine = {"silent",
+                                                marblit_kernel_silent,
+                                                marblit_kernel_silent,
+                                                marblit_kernel_silent,
+                                                marblit_kernel_silent,
+                                                Everywhere};
 
 marblit_routine_table marblit_routines() {
     return {kRows, kRowCount};

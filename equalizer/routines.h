@@ -1,10 +1,10 @@
 // The block routines this module is built with, in one table: each row's
-// name, its routine for blocks with every gain at rest, its variant for
-// blocks with a glide in progress (glide.h), and whether this processor runs
-// it. CMake builds the file of each vector routine the target processor can
-// have and defines MARBLIT_ROUTINE_<NAME> for it; a row is in the table
+// name, its routines for blocks with every gain at rest and with a glide in
+// progress (glide.h), accurate mode's two (sections.h: coefficients at rest
+// and gliding), and whether this processor runs it. CMake builds the file of each vector routine
+// the target processor can have and defines MARBLIT_ROUTINE_<NAME> for it; a row is in the table
 // exactly when its file is in the build. Adding a routine is one file (over
-// filter_bank_lanes.h), one row in routines.cpp and one line in
+// filter_bank_lanes.h and sections_lanes.h), one row in routines.cpp and one line in
 // CMakeLists.txt.
 #ifndef MARBLIT_ROUTINES_H
 #define MARBLIT_ROUTINES_H
@@ -13,9 +13,11 @@
 
 struct marblit_routine {
     const char *name;
-    marblit_kernel rest;  // a block with every gain at rest
-    marblit_kernel glide; // a block with a glide in progress
-    bool (*runs_here)();  // whether this processor runs it (asked once, see below)
+    marblit_kernel rest;           // a block with every gain at rest
+    marblit_kernel glide;          // a block with a glide in progress
+    marblit_kernel sections;       // accurate mode, coefficients at rest
+    marblit_kernel sections_glide; // accurate mode, a coefficient glide in progress
+    bool (*runs_here)();           // whether this processor runs it (asked once, see below)
 };
 
 // The table's rows: the reference first, then the vector routines, each

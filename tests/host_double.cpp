@@ -1,6 +1,7 @@
 #include "host_double.h"
 #include "host_features.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
@@ -8,12 +9,21 @@
 #include <map>
 #include <stdexcept>
 
+// A clock of the double: its owner, its method, whether it is set.
+struct _clock {
+    void *owner;
+    t_method method;
+    bool set;
+};
+
 namespace host {
 
 std::vector<ConsoleLine> console;
 std::vector<Scheduled> scheduled;
 std::vector<t_class *> classes;
 int live_objects = 0;
+int live_clocks = 0;
+std::vector<t_clock *> set_clocks;
 int multiout_calls = 0, multiout_channels = 0;
 
 namespace {
@@ -107,7 +117,19 @@ Scheduled StartDsp(t_marblit *x, float sample_rate, int n, int channels, t_sampl
     return scheduled.back();
 }
 
+void RunClocks() {
+    // Each clock once, in the order they were set (none sets another here).
+    std::vector<t_clock *> due;
+    due.swap(set_clocks);
+    for (t_clock *c : due)
+        if (c->set) {
+            c->set = false;
+            reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)()>(c->method))(c->owner);
+        }
+}
+
 void RunBlock(const Scheduled &s) {
+    RunClocks(); // as Pd fires the clocks due before each DSP tick
     std::vector<t_int> words = s.words;
     t_int *next = s.routine(words.data());
     if (next != words.data() + words.size())
@@ -247,6 +269,28 @@ void signal_setmultiout(t_signal **sig, int nchans) {
     host::output_signal.head = {host::pending_length, host::pending_output, host::pending_rate,
                                 nchans};
     *sig = reinterpret_cast<t_signal *>(&host::output_signal);
+}
+
+t_clock *clock_new(void *owner, t_method fn) {
+    ++host::live_clocks;
+    return new _clock{owner, fn, false};
+}
+
+void clock_delay(t_clock *c, double) {
+    if (!c->set)
+        host::set_clocks.push_back(c);
+    c->set = true;
+}
+
+void clock_unset(t_clock *c) {
+    c->set = false;
+}
+
+void clock_free(t_clock *c) {
+    auto &set = host::set_clocks;
+    set.erase(std::remove(set.begin(), set.end(), c), set.end());
+    --host::live_clocks;
+    delete c;
 }
 
 t_method sys_getfunbyname(const char *name) {

@@ -74,8 +74,15 @@ Scheduled StartDsp(t_marblit *x, float sample_rate, int n, t_sample *in, t_sampl
 // times n samples, channel c from c * n on.
 Scheduled StartDsp(t_marblit *x, float sample_rate, int n, int channels, t_sample *in,
                    t_sample *out);
-// Runs one block of a scheduled routine, checking it returns past its words.
+// Fires the clocks that are set (a zero-delay clock fires at the end of the
+// logical time: in Pd before the next DSP tick).
+void RunClocks();
+// Runs one block of a scheduled routine, checking it returns past its words;
+// the clocks that are set fire first.
 void RunBlock(const Scheduled &s);
+// The clocks made and not freed, and those set (in the order they were).
+extern int live_clocks;
+extern std::vector<t_clock *> set_clocks;
 // Sends a message to the instance's "anything" method.
 void Send(t_marblit *x, const char *selector, const std::vector<t_atom> &args);
 

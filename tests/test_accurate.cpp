@@ -1,10 +1,12 @@
-// Accurate mode: the gains the fit makes, checked against an independent
-// computation of the bank's response; when they are refitted; the plain
-// mode's bits when it is off; levels the bank cannot follow; refused
-// messages; refused memory. And the fit's own maths functions.
+// Accurate mode: the sections' response, computed independently from their
+// coefficients (the C library's complex arithmetic, nothing the fit uses),
+// against the levels; the fit's range; flat settings as the identity; when
+// refits happen and what they depend on; the plain mode's bits after it;
+// levels the structure cannot follow; refused messages and memory. And the
+// fit's own maths functions.
+#include "accurate.h"
 #include "bits.h"
 #include "exact_math.h"
-#include "gain_fit.h"
 #include "host_double.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,9 @@
 #include <cmath>
 #include <complex>
 #include <limits>
-#include <utility>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,51 +30,95 @@ Levels Smile() {
     return {6, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
             0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6};
 }
-Levels Dip(int band, float level) {
+Levels Telephone() {
     Levels l = Flat(0);
+    const float edge[] = {-18, -18, -18, -18, -18, -18, -9, -3};
+    for (int i = 0; i < 8; ++i)
+        l[size_t(i)] = l[size_t(30 - i)] = edge[i];
+    return l;
+}
+Levels With(Levels l, int band, float level) {
     l[size_t(band)] = level;
     return l;
 }
-Levels Zigzag(float level) {
+Levels Zigzag(float level, int first) {
     Levels l;
     for (int i = 0; i < kBandCount; ++i)
-        l.push_back(i % 2 == 0 ? level : -level);
+        l.push_back((i + first) % 2 == 0 ? level : -level);
+    return l;
+}
+// A random walk: each band within 3 dB of the one before.
+Levels Walk(std::mt19937 &g) {
+    std::uniform_real_distribution<float> step(-3, 3);
+    Levels l{0};
+    for (int i = 1; i < kBandCount; ++i)
+        l.push_back(l.back() + step(g));
+    return l;
+}
+Levels Rough(std::mt19937 &g) {
+    std::uniform_real_distribution<float> level(-12, 12);
+    Levels l;
+    for (int i = 0; i < kBandCount; ++i)
+        l.push_back(level(g));
     return l;
 }
 
-// The largest error in dB of the record's gains, at the centres of the
-// sounding bands and the midpoints between them, computed with the C
-// library's complex arithmetic, sine, cosine and log10: nothing the fit uses.
-double LargestError(const t_marblit *x) {
-    std::vector<double> frequency, target;
-    float highest = -1e30f;
+// How far below the highest level the levels are followed: 60 dB (the
+// documented figure, written here as itself).
+constexpr double kRange = 60.0;
+
+std::complex<double> Response(const t_marblit *x, double f) {
+    const marblit_accurate &a = *x->sections;
+    const std::complex<double> z = std::polar(1.0, -2.0 * M_PI * f / double(x->sample_rate));
+    std::complex<double> h = a.target.d;
+    for (int q = 0; q < kSectionLanes; ++q)
+        h += (a.target.b0[q] + a.target.b1[q] * z) / (1.0 + a.a1[q] * z + a.a2[q] * z * z);
+    return h;
+}
+double Db(const t_marblit *x, double f) {
+    return 20.0 * std::log10(std::abs(Response(x, f)));
+}
+
+struct Errors {
+    double points = 0;  // the largest error at the centres and midpoints
+    double between = 0; // the furthest outside its neighbours' levels between two centres
+    double below = 0;   // the highest below 20 Hz, over the highest level
+};
+
+// At the sounding bands' centres and the midpoints between them (a
+// midpoint's target the mean of its neighbours), levels taken as no more
+// than kRange below the highest; between each two centres on 16 points;
+// below 20 Hz on 8.
+Errors Measure(const t_marblit *x) {
+    std::vector<int> sounding;
     for (int i = 0; i < kBandCount; ++i)
-        if (x->b0[i] > 0.0)
-            highest = std::max(highest, x->levels[i]);
-    for (int i = 0; i < kBandCount; ++i) {
-        if (!(x->b0[i] > 0.0))
-            continue;
-        const auto clipped = [&](int b) {
-            return std::max(double(x->levels[b]), double(highest) - kFitRange);
-        };
-        frequency.push_back(x->frequencies[i]);
-        target.push_back(clipped(i));
-        if (i + 1 < kBandCount && x->b0[i + 1] > 0.0) {
-            frequency.push_back(std::sqrt(double(x->frequencies[i]) * x->frequencies[i + 1]));
-            target.push_back(0.5 * (clipped(i) + clipped(i + 1)));
+        if (2.0 * x->frequencies[i] < x->sample_rate)
+            sounding.push_back(i);
+    double highest = -1e30;
+    for (int i : sounding)
+        highest = std::max(highest, double(x->levels[i]));
+    const auto level = [&](int i) { return std::max(double(x->levels[i]), highest - kRange); };
+    Errors e;
+    for (size_t k = 0; k < sounding.size(); ++k) {
+        const int i = sounding[k];
+        const double f = x->frequencies[i];
+        e.points = std::max(e.points, std::fabs(Db(x, f) - level(i)));
+        if (k + 1 == sounding.size())
+            break;
+        const int j = sounding[k + 1];
+        const double g = x->frequencies[j];
+        e.points =
+            std::max(e.points, std::fabs(Db(x, std::sqrt(f * g)) - 0.5 * (level(i) + level(j))));
+        const double low = std::min(level(i), level(j)), high = std::max(level(i), level(j));
+        for (int p = 1; p < 16; ++p) {
+            const double db = Db(x, f * std::pow(g / f, p / 16.0));
+            e.between = std::max(e.between, std::max(db - high, low - db));
         }
     }
-    double largest = 0;
-    for (size_t k = 0; k < frequency.size(); ++k) {
-        const std::complex<double> z =
-            std::polar(1.0, -2.0 * M_PI * frequency[k] / double(x->sample_rate));
-        std::complex<double> sum = 0;
-        for (int i = 0; i < kBandCount; ++i)
-            sum += double(x->gains[i]) * (x->b0[i] + x->b1[i] * z + x->b2[i] * z * z) /
-                   (1.0 + x->a1[i] * z + x->a2[i] * z * z);
-        largest = std::max(largest, std::fabs(20.0 * std::log10(std::abs(sum)) - target[k]));
-    }
-    return largest;
+    e.below = -1e30;
+    for (double f = 1.25; f < 20.0; f *= 1.5)
+        e.below = std::max(e.below, Db(x, f) - highest);
+    return e;
 }
 
 class Accurate : public ::testing::Test {
@@ -89,129 +136,206 @@ class Accurate : public ::testing::Test {
     t_sample in[64] = {}, out[64] = {};
 };
 
-// The fit's worst errors over every setting, at each rate: what the README
-// gives. Each is checked against the independent computation, and every
-// gain is finite. (The fit's own figure, returned by marblit_fit_gains, is
-// the same number: the float rounding of the gains moves it by < 1e-4 dB.)
+// The largest errors each kind of setting may have at every rate (dB), and
+// everywhere: within +-1.5 dB of the two neighbours' range between centres,
+// no more than 3 dB above the highest level below 20 Hz.
 TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
+    std::mt19937 g(29);
     struct Case {
-        const char *name;
+        std::string name;
         Levels levels;
-        double bound; // dB, at every rate below
+        double bound;
     };
-    const Case cases[] = {
-        {"every band 0 dB", Flat(0), 0.81},        {"every band +12 dB", Flat(12), 0.81},
-        {"every band -60 dB", Flat(-60), 0.81},    {"smile", Smile(), 0.90},
-        {"band 17 at -24 dB", Dip(17, -24), 1.43}, {"zigzag +-12", Zigzag(12), 4.9},
-        {"band 17 at -12 dB", Dip(17, -12), 1.2},  {"band 10 at +12 dB", Dip(10, 12), 1.6},
+    std::vector<Case> cases = {
+        {"every band 0 dB", Flat(0), 0.05},
+        {"every band +12 dB", Flat(12), 0.05},
+        {"every band -60 dB", Flat(-60), 0.05},
+        {"smile", Smile(), 0.15},
+        {"telephone", Telephone(), 0.15},
+        {"band 17 at -24 dB", With(Flat(0), 17, -24), 0.2},
+        {"band 10 at +12 dB", With(Flat(0), 10, 12), 0.2},
+        {"band 12 at -11 dB (a dip of 10 to 12 dB)", With(Flat(0), 12, -11), 0.2},
+        {"band 5 at -18 dB, the rest +3", With(Flat(3), 5, -18), 0.2},
+        {"zigzag +-12 from band 0", Zigzag(12, 0), 0.6},
+        {"zigzag +-12 from band 1", Zigzag(12, 1), 0.6},
+        {"zigzag +-6", Zigzag(6, 0), 0.6},
     };
+    for (int i = 0; i < 3; ++i)
+        cases.push_back({"random walk " + std::to_string(i), Walk(g), 0.15});
+    for (int i = 0; i < 6; ++i)
+        cases.push_back({"rough " + std::to_string(i), Rough(g), 0.5});
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 96000.0f}) {
         for (const Case &c : cases) {
             t_marblit *x = Make(c.levels, rate);
-            const double error = LargestError(x);
-            EXPECT_LE(error, c.bound) << c.name << " at " << rate << " Hz";
-            const double fitted = marblit_fit_gains(*x->fit, x->levels, x->gains);
-            EXPECT_NEAR(fitted, error, 1e-4) << c.name << " at " << rate << " Hz";
-            for (int i = 0; i < kBandCount; ++i)
-                EXPECT_TRUE(std::isfinite(x->gains[i])) << c.name << ", band " << i;
+            const Errors e = Measure(x);
+            const std::string what = c.name + " at " + std::to_string(int(rate)) + " Hz";
+            EXPECT_LE(e.points, c.bound) << what;
+            EXPECT_LE(e.between, 1.5) << what;
+            EXPECT_LE(e.below, 3.0) << what;
+            host::Destroy(x);
+        }
+    }
+    EXPECT_TRUE(host::TakeConsole().empty());
+}
+
+// Every band at one level is that level's gain and nothing else: flat is the
+// identity, bit for bit.
+TEST_F(Accurate, FlatIsThePlainGain) {
+    for (float level : {0.0f, 12.0f, -60.0f}) {
+        t_marblit *x = Make(Flat(level), 48000);
+        const marblit_accurate &a = *x->sections;
+        for (int q = 0; q < kSectionLanes; ++q)
+            ASSERT_TRUE(a.target.b0[q] == 0.0 && a.target.b1[q] == 0.0) << "section " << q;
+        EXPECT_NEAR(a.target.d, std::pow(10.0, level / 20.0), 1e-15 * a.target.d);
+        if (level == 0.0f) {
+            EXPECT_EQ(a.target.d, 1.0);
+        }
+        std::mt19937 g(3);
+        std::uniform_real_distribution<t_sample> noise(-1, 1);
+        host::Scheduled s = host::StartDsp(x, 48000, 64, in, out);
+        for (int block = 0; block < 20; ++block) {
+            for (t_sample &v : in)
+                v = noise(g);
+            host::RunBlock(s);
+            for (int j = 0; j < 64; ++j)
+                ASSERT_EQ(Bits(out[j]), Bits(t_sample(a.target.d * double(in[j])))) << level;
+        }
+        host::Destroy(x);
+    }
+}
+
+// Levels far below the highest are followed as 60 dB below it: -200 dB is
+// fitted as -60, and -59 is not.
+TEST_F(Accurate, FollowsSixtyDecibelsBelowTheHighest) {
+    t_marblit *deep = Make(With(Flat(0), 10, -200), 48000);
+    t_marblit *range = Make(With(Flat(0), 10, -60), 48000);
+    t_marblit *inside = Make(With(Flat(0), 10, -59), 48000);
+    const auto same = [](const t_marblit *a, const t_marblit *b) {
+        return !std::memcmp(&a->sections->target, &b->sections->target,
+                            sizeof(marblit_coefficients));
+    };
+    EXPECT_TRUE(same(deep, range));
+    EXPECT_FALSE(same(inside, range));
+    EXPECT_NEAR(Db(deep, deep->frequencies[10]), -60.0, 0.2);
+    for (t_marblit *x : {deep, range, inside})
+        host::Destroy(x);
+}
+
+// Levels the structure cannot follow: finite coefficients, no console line,
+// and the output of long noise bounded.
+TEST_F(Accurate, LevelsItCannotFollowStayFiniteAndBounded) {
+    Levels mixed = Flat(0);
+    mixed[0] = -std::numeric_limits<float>::infinity(); // gain 0: the object takes it
+    mixed[30] = 770.0f;                                 // just below the refused levels
+    const std::vector<std::pair<const char *, Levels>> cases = {
+        {"band 10 at -200 dB", With(Flat(0), 10, -200)},
+        {"band 10 at +100 dB", With(Flat(0), 10, 100)},
+        {"zigzag +-40", Zigzag(40, 0)},
+        {"-inf and 770 dB", mixed},
+        {"every band at -200 dB", Flat(-200)},
+        {"every band at -inf", Flat(-std::numeric_limits<float>::infinity())},
+    };
+    for (float rate : {8000.0f, 22050.0f, 48000.0f, 192000.0f}) {
+        for (const auto &c : cases) {
+            t_marblit *x = Make(c.second, rate);
+            const marblit_accurate &a = *x->sections;
+            double largest = std::fabs(a.target.d);
+            for (int q = 0; q < kSectionLanes; ++q)
+                largest = std::max({largest, std::fabs(a.target.b0[q]), std::fabs(a.target.b1[q])});
+            EXPECT_TRUE(std::isfinite(largest)) << c.first << " at " << rate;
+            host::Scheduled s = host::StartDsp(x, rate, 64, in, out);
+            std::mt19937 g(5);
+            std::uniform_real_distribution<t_sample> noise(-1, 1);
+            double peak = 0;
+            for (int block = 0; block < 200; ++block) {
+                for (t_sample &v : in)
+                    v = noise(g);
+                host::RunBlock(s);
+                for (t_sample v : out)
+                    peak = std::max(peak, std::fabs(double(v)));
+            }
+            // 770 dB is 3e38: the float range's end, where the output may overflow.
+            if (c.first[0] != '-') {
+                EXPECT_LT(peak, 1e8) << c.first << " at " << rate;
+            }
+            EXPECT_TRUE(host::TakeConsole().empty()) << c.first;
             host::Destroy(x);
         }
     }
 }
 
-// The plain mode is the levels' DbToA, bit for bit, before accurate mode and
-// after it is switched off, whatever came in between.
-TEST_F(Accurate, OffIsThePlainGainsBitForBit) {
-    t_marblit *x = Make(Smile(), 48000);
-    host::Send(x, "list", host::Floats({17, -9.5f}));
-    host::Send(x, "list", host::Floats({3.9f, 2.25f}));
-    host::Send(x, "accurate", host::Floats({0}));
-    Levels expected = Smile();
-    expected[17] = -9.5f;
-    expected[3] = 2.25f;
-    for (int i = 0; i < kBandCount; ++i)
-        EXPECT_EQ(Bits(x->gains[i]), Bits(DbToA(expected[size_t(i)]))) << "band " << i;
-    EXPECT_TRUE(host::TakeConsole().empty());
-    host::Destroy(x);
-}
-
-// Refits: at every level message, reset and switch-on; at a DSP start only
-// when the rate changes; before the first DSP start there is nothing to fit
-// with, and the first DSP start fits. The gains depend on the levels alone,
-// not on the messages that led there.
-TEST_F(Accurate, RefitsWhenTheLevelsOrTheRateChange) {
-    // A fresh object told the final levels at once: the reference.
+// A level message refits once the logical time is over (its clock), one
+// refit for every message at that time; the coefficients depend on the
+// levels alone. A DSP start at a new rate refits (new poles, a step); at the
+// same rate it changes nothing.
+TEST_F(Accurate, RefitsAtTheEndOfTheLogicalTime) {
     Levels final = Smile();
     final[17] = -6;
     t_marblit *reference = Make(final, 48000);
 
     t_marblit *x = host::Create();
-    host::Send(x, "accurate", host::Floats({1}));
-    for (int i = 0; i < kBandCount; ++i)
-        EXPECT_EQ(x->gains[i], 1.0f) << "no fit before the first DSP start";
-    host::Send(x, "list", host::Floats(Dip(3, -20)));
+    host::Send(x, "accurate", host::Floats({1})); // before any DSP start: nothing to fit with
+    host::Send(x, "list", host::Floats(With(Flat(0), 3, -20)));
     host::StartDsp(x, 96000, 64, in, out);
     host::StartDsp(x, 48000, 64, in, out);
+    const marblit_coefficients before = x->sections->target;
     host::Send(x, "reset", {});
     host::Send(x, "list", host::Floats(Smile()));
     host::Send(x, "list", host::Floats({17, -6}));
-    for (int i = 0; i < kBandCount; ++i)
-        EXPECT_EQ(Bits(x->gains[i]), Bits(reference->gains[i])) << "band " << i;
+    EXPECT_EQ(host::set_clocks.size(), 1u) << "one refit for the three messages";
+    EXPECT_EQ(std::memcmp(&before, &x->sections->target, sizeof before), 0)
+        << "no refit before the logical time is over";
+    host::RunClocks();
+    EXPECT_EQ(std::memcmp(&reference->sections->target, &x->sections->target, sizeof before), 0);
 
-    // A DSP start at the same rate keeps the gains; a new rate refits them.
-    x->gains[0] = 123.0f;
+    const marblit_coefficients fitted = x->sections->target;
     host::StartDsp(x, 48000, 64, in, out);
-    EXPECT_EQ(x->gains[0], 123.0f);
+    EXPECT_EQ(std::memcmp(&fitted, &x->sections->target, sizeof fitted), 0);
     host::StartDsp(x, 44100, 64, in, out);
-    EXPECT_NE(x->gains[0], 123.0f);
-    EXPECT_LE(LargestError(x), 0.92);
+    EXPECT_NE(std::memcmp(&fitted, &x->sections->target, sizeof fitted), 0);
+    EXPECT_EQ(x->sections->length, 0.0) << "new poles: a step";
+    EXPECT_LE(Measure(x).points, 0.15);
     host::Destroy(x);
     host::Destroy(reference);
+    EXPECT_EQ(host::live_clocks, 0);
 }
 
-// Levels the bank cannot follow: finite gains, no console line, and the
-// contrast fitted within kFitRange of the highest level.
-TEST_F(Accurate, LevelsTheBankCannotFollowStayFinite) {
-    Levels deep = Dip(10, -200), high = Dip(10, 100), mixed = Flat(0);
-    mixed[0] = -std::numeric_limits<float>::infinity(); // gain 0: the object takes it
-    mixed[30] = 770.0f;                                 // just below the refused levels
-    const std::vector<std::pair<const char *, Levels>> cases = {
-        {"band 10 at -200 dB", deep}, {"band 10 at +100 dB", high},
-        {"zigzag +-40", Zigzag(40)},  {"every band at -60 dB", Flat(-60)},
-        {"-inf and 770 dB", mixed},   {"every band at -200 dB", Flat(-200)},
-    };
-    for (float rate : {8000.0f, 22050.0f, 48000.0f, 192000.0f}) {
-        for (const auto &c : cases) {
-            t_marblit *x = Make(c.second, rate);
-            EXPECT_TRUE(host::TakeConsole().empty()) << c.first;
-            for (int i = 0; i < kBandCount; ++i) {
-                EXPECT_TRUE(std::isfinite(x->gains[i])) << c.first << ", band " << i;
-                if (!(x->b0[i] > 0.0)) {
-                    EXPECT_EQ(x->gains[i], 0.0f) << "a silent band stays out of the fit";
-                }
-            }
-            host::Destroy(x);
-        }
+// Switched off, the object sounds as a plain one that starts then: the plain
+// bank restarts from cleared state, its gains the levels' DbToA.
+TEST_F(Accurate, OffIsThePlainBankBitForBit) {
+    t_marblit *x = Make(Smile(), 48000);
+    std::mt19937 g(7);
+    std::uniform_real_distribution<t_sample> noise(-1, 1);
+    t_sample plain_out[64];
+    host::Scheduled s = host::StartDsp(x, 48000, 64, in, out);
+    for (int block = 0; block < 10; ++block) {
+        for (t_sample &v : in)
+            v = noise(g);
+        host::RunBlock(s);
     }
-    // -200 dB is fitted as -60 dB below the rest: the same gains.
-    t_marblit *a = Make(Dip(10, -200), 48000), *b = Make(Dip(10, -60), 48000);
+    host::Send(x, "accurate", host::Floats({0}));
+    t_marblit *plain = host::Create(host::Floats(Smile()));
+    host::Scheduled p = host::StartDsp(plain, 48000, 64, in, plain_out);
+    for (int block = 0; block < 10; ++block) {
+        for (t_sample &v : in)
+            v = noise(g);
+        host::RunBlock(s);
+        host::RunBlock(p);
+        for (int j = 0; j < 64; ++j)
+            ASSERT_EQ(Bits(out[j]), Bits(plain_out[j])) << "block " << block;
+    }
     for (int i = 0; i < kBandCount; ++i)
-        EXPECT_EQ(Bits(a->gains[i]), Bits(b->gains[i])) << "band " << i;
-    // Every band at -60 dB is the flat fit 60 dB down.
-    t_marblit *low = Make(Flat(-60), 48000), *flat = Make(Flat(0), 48000);
-    for (int i = 0; i < kBandCount; ++i)
-        EXPECT_NEAR(low->gains[i], flat->gains[i] * 1e-3f, 1e-9f) << "band " << i;
-    for (t_marblit *x : {a, b, low, flat})
-        host::Destroy(x);
+        EXPECT_EQ(Bits(x->gains[i]), Bits(DbToA(Smile()[size_t(i)])));
+    host::Destroy(x);
+    host::Destroy(plain);
 }
 
 // Refused: "accurate" without exactly one number; a level the object
-// refuses in either mode. Each gets the invalid message line and changes
-// nothing. Refused memory for the fit's workspace: the out of memory line,
-// and the mode stays off.
+// refuses. Each gets the invalid message line and changes nothing. Refused
+// memory at the first switch-on: the out of memory line, the mode stays off.
 TEST_F(Accurate, RefusalsChangeNothing) {
     t_marblit *x = Make(Smile(), 48000);
-    std::vector<float> before(x->gains, x->gains + kBandCount);
+    const marblit_coefficients before = x->sections->target;
     const std::vector<std::pair<const char *, std::vector<t_atom>>> refused = {
         {"accurate", {}},
         {"accurate", {host::Symbol("on")}},
@@ -221,27 +345,30 @@ TEST_F(Accurate, RefusalsChangeNothing) {
     };
     for (const auto &m : refused) {
         host::Send(x, m.first, m.second);
+        host::RunClocks();
         const std::vector<host::ConsoleLine> lines = host::TakeConsole();
         ASSERT_EQ(lines.size(), 1u) << m.first;
         EXPECT_EQ(lines[0].text, "marblit~: invalid message");
         EXPECT_EQ(x->accurate, 1);
-        for (int i = 0; i < kBandCount; ++i)
-            EXPECT_EQ(Bits(x->gains[i]), Bits(before[size_t(i)])) << m.first << ", band " << i;
+        EXPECT_EQ(std::memcmp(&before, &x->sections->target, sizeof before), 0) << m.first;
     }
     host::Destroy(x);
 
-    t_marblit *y = host::Create(host::Floats(Smile()));
-    heap::FailAfter(0);
-    host::Send(y, "accurate", host::Floats({1}));
-    heap::FailAfter(-1);
-    const std::vector<host::ConsoleLine> lines = host::TakeConsole();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "marblit~: out of memory");
-    EXPECT_EQ(y->accurate, 0);
-    EXPECT_EQ(y->fit, nullptr);
-    for (int i = 0; i < kBandCount; ++i)
-        EXPECT_EQ(Bits(y->gains[i]), Bits(DbToA(Smile()[size_t(i)])));
-    host::Destroy(y);
+    for (int fail = 0; fail < 3; ++fail) {
+        t_marblit *y = host::Create(host::Floats(Smile()));
+        host::StartDsp(y, 48000, 64, in, out);
+        heap::FailAfter(fail);
+        host::Send(y, "accurate", host::Floats({1}));
+        heap::FailAfter(-1);
+        const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+        if (y->accurate) // the allocations it needed were fewer than `fail`
+            continue;
+        ASSERT_EQ(lines.size(), 1u) << fail;
+        EXPECT_EQ(lines[0].text, "marblit~: out of memory");
+        for (int i = 0; i < kBandCount; ++i)
+            EXPECT_EQ(Bits(y->gains[i]), Bits(DbToA(Smile()[size_t(i)])));
+        host::Destroy(y);
+    }
 }
 
 // The fit's logarithm, exponential, sine and cosine against the C library's
@@ -252,7 +379,7 @@ TEST(ExactMath, AgreesWithTheLibraryToAFewUlp) {
         const double x = std::ldexp(1.0 + i / 20000.0, i % 1200 - 600); // 2^-600 .. 2^600
         worst_ln = std::max(worst_ln, std::fabs(exact::Ln(x) - std::log(x)) /
                                           std::max(std::fabs(std::log(x)), 1e-300));
-        const double e = -115.0 + 230.0 * i / 20000.0; // the fit's range: +-1000 dB
+        const double e = -115.0 + 230.0 * i / 20000.0; // +-1000 dB
         worst_exp = std::max(worst_exp, std::fabs(exact::Exp(e) - std::exp(e)) / std::exp(e));
         const double w = M_PI * i / 20000.0;
         double s, c;

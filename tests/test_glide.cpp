@@ -1,9 +1,10 @@
 // Level changes that glide: every routine's output against a model of the
 // bank written from the glide's formula (glide.h), through single-band and
-// whole-bank changes, changes during a glide, a refit, a DSP restart at
+// whole-bank changes, changes during a glide, a DSP restart at
 // another rate and a return to steps; the output equal to the step's outside
 // the glide; the refused glide times.
 #include "bits.h"
+#include "accurate.h"
 #include "glide.h"
 #include "host_double.h"
 #include "routine_names.h"
@@ -134,8 +135,7 @@ TEST_P(Glide, EverySampleIsTheFormulas) {
                  send("list", {17, -24});
              }},                                                 // one band
             {2, [&] { send("list", RandomLevels(generator)); }}, // all, band 17 mid-glide
-            {4, [&] { send("accurate", {1}); }},                 // a refit glides every band
-            {5, [&] { start(48000); }}, // a restart mid-glide, a refit at 48 kHz
+            {5, [&] { start(48000); }},                          // a restart mid-glide at 48 kHz
             {6, [&] { send("glide", {0}); }},
             {6,
              [&] {
@@ -214,32 +214,46 @@ TEST(GlideSteps, OutsideTheGlideTheOutputIsTheSteps) {
     host::Destroy(stepping);
 }
 
-// In accurate mode the DSP start refits: at the object's first, nothing has
-// sounded yet and the fitted gains are a step; at a restart at another rate
-// the refit glides.
-TEST(GlideSteps, TheFirstDspStartsRefitIsAStep) {
+// Accurate mode's coefficients glide too, and the recursions never see
+// them: at the first DSP start the fit is a step; a change glides for its
+// glide time and ends on its own some blocks after it started, from where
+// on the output is the step's, bit for bit.
+TEST(GlideSteps, AccurateGlidesEndOnTheirOwnOnTheStepsOutput) {
     host::Load();
     const int n = 64;
-    t_marblit *gliding = host::Create(host::Floats(std::vector<float>(kBandCount, -6.0f)));
-    t_marblit *stepping = host::Create(host::Floats(std::vector<float>(kBandCount, -6.0f)));
-    for (t_marblit *x : {gliding, stepping}) {
-        host::Send(x, "list", host::Floats({12, 9}));
+    std::vector<t_marblit *> objects;
+    for (int i = 0; i < 2; ++i) {
+        t_marblit *x = host::Create(host::Floats(std::vector<float>(kBandCount, -6.0f)));
         host::Send(x, "accurate", host::Floats({1}));
+        objects.push_back(x);
     }
+    t_marblit *gliding = objects[0], *stepping = objects[1];
     host::Send(gliding, "glide", host::Floats({20}));
-    std::vector<t_sample> in(n, 0.25f), out_glide(n), out_step(n);
-    for (float rate : {44100.0f, 48000.0f}) {
-        const host::Scheduled g = host::StartDsp(gliding, rate, n, in.data(), out_glide.data());
-        const host::Scheduled s = host::StartDsp(stepping, rate, n, in.data(), out_step.data());
-        EXPECT_EQ(gliding->glide.bands, rate == 44100.0f ? 0 : kBandCount) << rate << " Hz";
+    std::vector<t_sample> in(n), out_glide(n), out_step(n);
+    const host::Scheduled g = host::StartDsp(gliding, 48000, n, in.data(), out_glide.data());
+    const host::Scheduled s = host::StartDsp(stepping, 48000, n, in.data(), out_step.data());
+    std::mt19937 generator(9);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    const int change = 5, glide_blocks = 960 / n; // 20 ms at 48 kHz: 960 samples
+    for (int b = 0; b < 30; ++b) {
+        if (b == change)
+            for (t_marblit *x : objects)
+                host::Send(x, "list", host::Floats({12, 9}));
+        for (t_sample &v : in)
+            v = uniform(generator);
         host::RunBlock(g);
         host::RunBlock(s);
         const bool same = std::equal(out_glide.begin(), out_glide.end(), out_step.begin(),
                                      [](t_sample a, t_sample b) { return Bits(a) == Bits(b); });
-        EXPECT_EQ(same, rate == 44100.0f) << rate << " Hz";
+        const bool gliding_now = b >= change && b < change + glide_blocks;
+        EXPECT_EQ(same, !gliding_now) << "block " << b;
+        if (b == change) {
+            EXPECT_GT(gliding->sections->length, 0.0) << "under way";
+        }
     }
-    host::Destroy(gliding);
-    host::Destroy(stepping);
+    EXPECT_EQ(gliding->sections->length, 0.0) << "ended on its own";
+    for (t_marblit *x : objects)
+        host::Destroy(x);
 }
 
 // A refused glide time is the invalid-message line and changes nothing.

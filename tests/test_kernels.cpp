@@ -1,12 +1,14 @@
 // Every vector block routine against the reference routine, bit for bit: the
 // outputs of every block and the filter state after it, over random input,
 // gains, block lengths and every standard sample rate, in place and not.
+#include "accurate.h"
 #include "filter_bank.h"
 #include "host_double.h"
 #include "routine_names.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -237,6 +239,57 @@ TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
     EXPECT_TRUE(SameSamples(expected, got));
     host::Destroy(reference);
     host::Destroy(vector);
+}
+
+// Accurate mode's routines, at rest and during coefficient glides that end
+// inside blocks, against the reference: every block's output and the
+// sections' state after it, in place and not.
+TEST_P(Kernels, SectionsBitIdenticalToTheReference) {
+    std::mt19937 generator(34);
+    for (float rate : {8000.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        for (int n : {1, 3, 16, 31, 32, 64, 65, 256}) {
+            const bool in_place = (n % 2) == 1;
+            const size_t length = size_t(n);
+            const std::vector<t_sample> input =
+                AwkwardInput(std::max<size_t>(length * 24, 1536), generator, n != 64);
+            const std::vector<float> first = RandomLevels(generator);
+            t_marblit *reference = host::Create(host::Floats(first));
+            t_marblit *vector = host::Create(host::Floats(first));
+            std::vector<t_sample> in(length), expected(length), got(length);
+            host::ForceRoutine("reference");
+            const host::Scheduled r =
+                host::StartDsp(reference, rate, n, in.data(), expected.data());
+            host::ForceRoutine(GetParam()->name);
+            const host::Scheduled v =
+                host::StartDsp(vector, rate, n, in_place ? got.data() : in.data(), got.data());
+            for (t_marblit *x : {reference, vector}) {
+                host::Send(x, "glide", host::Floats({1}));
+                host::Send(x, "accurate", host::Floats({1}));
+            }
+            int block = 0;
+            for (size_t start = 0; start + length <= input.size(); start += length, ++block) {
+                if (block % 7 == 3) { // a glide of 1 ms: it ends inside a later block
+                    const std::vector<float> levels = RandomLevels(generator);
+                    for (t_marblit *x : {reference, vector})
+                        host::Send(x, "list", host::Floats(levels));
+                }
+                std::copy(input.begin() + long(start), input.begin() + long(start + length),
+                          in.begin());
+                if (in_place)
+                    got = in;
+                host::RunBlock(r);
+                host::RunBlock(v);
+                const std::string what = "rate " + std::to_string(int(rate)) + ", block " +
+                                         std::to_string(n) + " at sample " + std::to_string(start);
+                ASSERT_TRUE(SameSamples(expected, got)) << what;
+                ASSERT_TRUE(SameBits(reference->section_state, vector->section_state,
+                                     sizeof(double) * kSectionStates * kSectionLanes))
+                    << what;
+            }
+            host::Destroy(reference);
+            host::Destroy(vector);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels, ::testing::ValuesIn(Routines(false)), RoutineName);

@@ -1,6 +1,7 @@
 // Multichannel signals: every channel of one object, bit for bit, as a
 // one-channel object fed that channel alone, on every block routine; the
 // channel count changing across DSP starts; memory refused at a DSP start.
+#include "accurate.h"
 #include "filter_bank.h"
 #include "bits.h"
 #include "host_double.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +98,12 @@ class Bank {
         return SameBits(got, narrow_out_.data(), size_t(channels_) * kBlock);
     }
     t_marblit *wide() { return wide_; }
+    // A message to every object, wide and one-channel alike.
+    void Send(const char *selector, const std::vector<float> &args) {
+        host::Send(wide_, selector, host::Floats(args));
+        for (t_marblit *x : narrow_)
+            host::Send(x, selector, host::Floats(args));
+    }
 
   private:
     int channels_;
@@ -154,6 +163,35 @@ TEST_P(Multichannel, TheChannelCountChangesAtADspStart) {
         EXPECT_EQ(bank.wide()->channel_state == nullptr, channels == 1);
         for (int block = 0; block < 10; ++block, start += kBlock)
             ASSERT_TRUE(bank.Run(signals, start)) << channels << " channels, block at " << start;
+    }
+}
+
+// Accurate mode on three channels: its coefficient glides (one ending on its
+// own, some blocks after it started, one cut short by the next), the fades
+// of the mode switches and a fade turned around, as three one-channel
+// objects give them.
+TEST_P(Multichannel, AccurateGlidesAndFadesOnEveryChannelAsOnOne) {
+    const auto signals = Signals(3, 80 * kBlock);
+    for (bool in_place : {false, true}) {
+        Bank bank(3, Levels(11), in_place);
+        bank.Send("glide", {10}); // 480 samples at 48 kHz: 7.5 blocks
+        const std::vector<std::pair<int, std::function<void()>>> script = {
+            {2, [&] { bank.Send("accurate", {1}); }},
+            {14, [&] { bank.Send("list", Levels(12)); }},
+            {30, [&] { bank.Send("list", {4, -12}); }},
+            {33, [&] { bank.Send("list", Levels(13)); }},
+            {50, [&] { bank.Send("accurate", {0}); }},
+            {53, [&] { bank.Send("accurate", {1}); }},
+        };
+        size_t next = 0;
+        for (int block = 0; block < 80; ++block) {
+            for (; next < script.size() && script[next].first == block; ++next)
+                script[next].second();
+            ASSERT_TRUE(bank.Run(signals, size_t(block) * kBlock))
+                << (in_place ? "in place, " : "") << "block " << block;
+        }
+        EXPECT_EQ(bank.wide()->sections->length, 0.0);
+        EXPECT_EQ(bank.wide()->sections->fade_length, 0.0);
     }
 }
 

@@ -6,10 +6,11 @@
 //    otherwise;
 //  - a message: if refused, exactly one "marblit~: invalid message" line and
 //    not one level or gain changed; if taken, no line and only the levels it
-//    names changed; the gains are DbToA of the levels, or in accurate mode
+//    names changed; the gains are DbToA of the levels; in accurate mode
 //    (after "accurate" with a non-zero number, once a DSP start has designed
-//    the bands) the fit of the levels, computed afresh in a workspace of the
-//    fuzzer's own: the same bits, whatever came before.
+//    the bands) the sections' coefficients, after the refit's clock, are the
+//    fit of the levels computed afresh: the same bits, whatever came before,
+//    and finite.
 // A usable level is a number whose gain DbToA is finite (not NaN, not above
 // about 770 dB); any other level makes its message or creation refused.
 // DSP blocks between them run on signals of one to four channels; "glide"
@@ -17,7 +18,7 @@
 // stay whole (CheckGlides).
 // Out-of-bounds access anywhere shows as an ASan report.
 #include "filter_bank.h"
-#include "gain_fit.h"
+#include "accurate.h"
 #include "glide.h"
 #include "host_double.h"
 
@@ -137,20 +138,29 @@ void CheckGains(const t_marblit *x, const float *expected, const char *what) {
             Fail(what);
 }
 
-// The gains the levels must have: DbToA of each, or in accurate mode with
-// designed bands the fit's, from a workspace of the fuzzer's own.
-void ExpectedGains(const t_marblit *x, const float *levels, float *gains) {
-    if (x->accurate && x->sample_rate > 0.0f) {
-        static marblit_fit fit;
-        marblit_fit_responses(fit, x);
-        marblit_fit_gains(fit, levels, gains);
-        for (int i = 0; i < kBandCount; ++i)
-            if (!std::isfinite(gains[i]))
-                Fail("a fitted gain is not finite");
-        return;
-    }
+// The gains the levels must have: DbToA of each.
+void ExpectedGains(const t_marblit *, const float *levels, float *gains) {
     for (int i = 0; i < kBandCount; ++i)
         gains[i] = DbToA(levels[i]);
+}
+
+// In accurate mode, once the refit's clock has fired: the coefficients are
+// the levels' fit, finite, and so is the glide toward them.
+void CheckCoefficients(t_marblit *x) {
+    if (!x->accurate || !marblit_sections_ready(x))
+        return;
+    const marblit_accurate &a = *x->sections;
+    marblit_coefficients fitted;
+    marblit_fit_sections(*a.basis, x->levels, fitted);
+    if (std::memcmp(&fitted, &a.target, sizeof fitted))
+        Fail("the coefficients are not the fit of the levels");
+    for (const marblit_coefficients *c : {&a.target, &a.from, &a.slope}) {
+        if (!std::isfinite(c->d))
+            Fail("a coefficient is not finite");
+        for (int q = 0; q < kSectionLanes; ++q)
+            if (!std::isfinite(c->b0[q]) || !std::isfinite(c->b1[q]))
+                Fail("a coefficient is not finite");
+    }
 }
 
 // The glides in progress are whole and in order: each band at rest (all
@@ -271,6 +281,7 @@ void Blocks(t_marblit *x, Input &in) {
     host::RunBlock(s);
     host::ForceRoutine(nullptr);
     CheckGlides(x);
+    CheckCoefficients(x);
     if (x->channels != channels)
         Fail("the state is not sized for the signal's channels");
     float expected[kBandCount];
@@ -282,6 +293,10 @@ void Blocks(t_marblit *x, Input &in) {
             for (int i = 0; i < kBandCount; ++i)
                 if (!std::isfinite(values[i]))
                     Fail("the filter state holds a non-finite value after a block");
+        for (const double *values : {state.s1, state.s2})
+            for (int q = 0; values && q < kSectionLanes; ++q)
+                if (!std::isfinite(values[q]))
+                    Fail("the sections' state holds a non-finite value after a block");
     }
 }
 

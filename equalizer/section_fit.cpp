@@ -1,0 +1,560 @@
+// Accurate mode's fit (see section_fit.h for the structure and the method):
+// the per-rate basis, shared between objects, and the refit.
+#include "section_fit.h"
+#include "exact_math.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfLn2 = 0.34657359027997264;    // ln 2 / 2
+constexpr double kNeperPerDb = exact::kLn10 / 20.0; // ln a = l kNeperPerDb for l dB
+constexpr double kPoleWidth = 1.0 / 6.0;            // octaves
+constexpr double kPoleSpread = 1.0 / 9.0;           // octaves between a band's poles
+constexpr double kOutsideStep = 1.0 / 6.0;          // octaves between the outer grid points
+constexpr int kOutsidePoints = 4;                   // below and above the knots
+// Levels are taken as no lower than this (dB), and a highest level at it
+// silences the sections (DbToA gives 0 far above it).
+constexpr double kLevelFloor = 1000.0;
+// The smallest pivot of the solve, relative to its diagonal element.
+constexpr double kRidge = 1e-12;
+
+// Gauss-Legendre nodes and weights of 8 points on [0, 1].
+constexpr int kNodes = 8;
+constexpr double kNode[kNodes] = {0.019855071751231856, 0.10166676129318664, 0.23723379504183550,
+                                  0.40828267875217510,  0.59171732124782490, 0.76276620495816450,
+                                  0.89833323870681336,  0.98014492824876814};
+constexpr double kNodeWeight[kNodes] = {
+    0.050614268145188130, 0.11119051722668724, 0.15685332293894364, 0.18134189168918100,
+    0.18134189168918100,  0.15685332293894364, 0.11119051722668724, 0.050614268145188130};
+
+double Magnitude(double v) {
+    return v < 0.0 ? -v : v;
+}
+
+double Log2(double x) {
+    return exact::Ln(x) / exact::kLn2;
+}
+
+double Pow2(double u) {
+    return exact::Exp(u * exact::kLn2);
+}
+
+// sin and cos of any angle: reduced to [-pi, pi] by whole turns, then by
+// the sign to [0, pi].
+void SinCosAny(double w, double &sine, double &cosine) {
+    const double turns = w / kTwoPi;
+    double whole = double(static_cast<long long>(turns));
+    whole = whole - turns > 0.5 ? whole - 1.0 : whole;
+    double r = w - whole * kTwoPi;
+    if (r > exact::kPi)
+        r = r - kTwoPi;
+    if (r < -exact::kPi)
+        r = r + kTwoPi;
+    const bool negative = r < 0.0;
+    exact::SinCos(negative ? -r : r, sine, cosine);
+    if (negative)
+        sine = -sine;
+}
+
+// A resonator's a1, a2 at f Hz, width octaves wide (the band design's
+// formula in exact maths).
+void Pole(double f, double rate, double &a1, double &a2) {
+    const double w0 = f * kTwoPi / rate;
+    double s, c;
+    exact::SinCos(w0, s, c);
+    const double y = w0 * (kPoleWidth * kHalfLn2) / s;
+    const double alpha = s * ((exact::Exp(y) - exact::Exp(-y)) * 0.5);
+    const double d = 1.0 + alpha;
+    a1 = (c * -2.0) / d;
+    a2 = (1.0 - alpha) / d;
+}
+
+// The clamped cubic spline's knot slopes (dB per octave) for knot values v
+// at positions u (octaves), zero at both ends, by the tridiagonal solve.
+void SplineSlopes(const double *u, const double *v, int n, double *slope) {
+    double diag[kKnotCount], upper[kKnotCount], rhs[kKnotCount];
+    slope[0] = 0.0;
+    slope[n - 1] = 0.0;
+    if (n < 3)
+        return;
+    for (int i = 1; i < n - 1; ++i) {
+        const double h0 = u[i] - u[i - 1], h1 = u[i + 1] - u[i];
+        const double lower = h1;
+        diag[i] = 2.0 * (h0 + h1);
+        upper[i] = h0;
+        rhs[i] = 3.0 * (h1 * (v[i] - v[i - 1]) / h0 + h0 * (v[i + 1] - v[i]) / h1);
+        if (i > 1) {
+            const double f = lower / diag[i - 1];
+            diag[i] = diag[i] - f * upper[i - 1];
+            rhs[i] = rhs[i] - f * rhs[i - 1];
+        }
+    }
+    for (int i = n - 2; i >= 1; --i) {
+        const double next = i + 1 < n - 1 ? slope[i + 1] : 0.0;
+        slope[i] = (rhs[i] - upper[i] * next) / diag[i];
+    }
+}
+
+// A segment's cubic in t in [0, 1]: c0 + c1 t + c2 t^2 + c3 t^3.
+struct Cubic {
+    double c0, c1, c2, c3;
+};
+Cubic Segment(double y0, double y1, double d0, double d1, double h) {
+    const double m0 = d0 * h, m1 = d1 * h;
+    return {y0, m0, (3.0 * (y1 - y0) - 2.0 * m0) - m1, (2.0 * (y0 - y1) + m0) + m1};
+}
+double Evaluate(const Cubic &c, double t) {
+    return ((c.c3 * t + c.c2) * t + c.c1) * t + c.c0;
+}
+
+// integral over [0, 1] of t^p ln|t - a| dt for p = 0, 1, 2.
+void LogMoments(double a, double (&m)[3]) {
+    // F_q(y) = y^(q+1)/(q+1) (ln|y| - 1/(q+1)), F_q(0) = 0.
+    auto f = [](int q, double y) {
+        if (y == 0.0)
+            return 0.0;
+        double power = y;
+        for (int i = 0; i < q; ++i)
+            power = power * y;
+        const double k = double(q + 1);
+        return power / k * (exact::Ln(Magnitude(y)) - 1.0 / k);
+    };
+    double j[3];
+    for (int q = 0; q < 3; ++q)
+        j[q] = f(q, 1.0 - a) - f(q, -a);
+    // t^p = sum over q of C(p, q) a^(p-q) (t - a)^q.
+    m[0] = j[0];
+    m[1] = j[1] + a * j[0];
+    m[2] = (j[2] + 2.0 * a * j[1]) + a * a * j[0];
+}
+
+// The grid's and knots' layout at a rate: positions in octaves above 1 Hz.
+struct Layout {
+    double knot_u[kKnotCount];
+    double grid_u[kGridLimit];
+    int grid_segment[kGridLimit]; // the knot interval a grid point lies in (-1 below, knots-1
+                                  // above)
+    double grid_t[kGridLimit];    // where in it, 0 to 1
+};
+
+void PlaceKnots(marblit_basis &b, const t_marblit *x, Layout &layout) {
+    int sounding[kBandCount], bands = 0;
+    for (int i = 0; i < kBandCount; ++i)
+        if (x->b0[i] > 0.0)
+            sounding[bands++] = i;
+    b.knots = 0;
+    for (int k = 0; k < bands; ++k) {
+        const int i = sounding[k];
+        b.knot_band[b.knots][0] = b.knot_band[b.knots][1] = i;
+        layout.knot_u[b.knots++] = Log2(double(x->frequencies[i]));
+        if (k + 1 < bands) {
+            const int j = sounding[k + 1];
+            b.knot_band[b.knots][0] = i;
+            b.knot_band[b.knots][1] = j;
+            layout.knot_u[b.knots++] =
+                0.5 * (Log2(double(x->frequencies[i])) + Log2(double(x->frequencies[j])));
+        }
+    }
+}
+
+void PlaceGrid(marblit_basis &b, Layout &layout) {
+    const double top = Log2(kTopGrid * double(b.rate));
+    int g = 0;
+    auto add = [&](double u, int segment, double t, double weight) {
+        layout.grid_u[g] = u;
+        layout.grid_segment[g] = segment;
+        layout.grid_t[g] = t;
+        b.weight[g++] = weight;
+    };
+    for (int i = kOutsidePoints; i >= 1; --i)
+        add(layout.knot_u[0] - double(i) * kOutsideStep, -1, 0.0, kBetweenWeight);
+    for (int m = 0; m < b.knots; ++m) {
+        add(layout.knot_u[m], m < b.knots - 1 ? m : b.knots - 1, 0.0, 1.0);
+        if (m == b.knots - 1)
+            break;
+        const double h = layout.knot_u[m + 1] - layout.knot_u[m];
+        for (int i = 1; i <= 2; ++i)
+            add(layout.knot_u[m] + h * (double(i) / 3.0), m, double(i) / 3.0, kBetweenWeight);
+    }
+    for (int i = 1; i <= kOutsidePoints; ++i) {
+        const double u = layout.knot_u[b.knots - 1] + double(i) * kOutsideStep;
+        if (u < top)
+            add(u, b.knots - 1, 0.0, kBetweenWeight);
+    }
+    b.grid = g;
+    b.rows = 2 * g;
+}
+
+// The cardinal splines: knot m's unit value's slopes at every knot.
+void CardinalSlopes(const marblit_basis &b, const Layout &layout, double (*slopes)[kKnotCount]) {
+    double unit[kKnotCount];
+    for (int m = 0; m < b.knots; ++m) {
+        for (int i = 0; i < b.knots; ++i)
+            unit[i] = i == m ? 1.0 : 0.0;
+        SplineSlopes(layout.knot_u, unit, b.knots, slopes[m]);
+    }
+}
+
+Cubic CardinalSegment(const Layout &layout, const double (*slopes)[kKnotCount], int m, int s) {
+    const double h = layout.knot_u[s + 1] - layout.knot_u[s];
+    return Segment(s == m ? 1.0 : 0.0, s + 1 == m ? 1.0 : 0.0, slopes[m][s], slopes[m][s + 1], h);
+}
+
+// The spline's value at u (octaves) as a row over the knots.
+void SplineRow(const marblit_basis &b, const Layout &layout, const double (*slopes)[kKnotCount],
+               double u, double *row) {
+    int s = 0;
+    while (s < b.knots - 2 && u >= layout.knot_u[s + 1])
+        s = s + 1;
+    for (int m = 0; m < b.knots; ++m)
+        row[m] = 0.0;
+    if (b.knots == 1 || u <= layout.knot_u[0]) {
+        row[0] = 1.0;
+        return;
+    }
+    if (u >= layout.knot_u[b.knots - 1]) {
+        row[b.knots - 1] = 1.0;
+        return;
+    }
+    const double t = (u - layout.knot_u[s]) / (layout.knot_u[s + 1] - layout.knot_u[s]);
+    for (int m = 0; m < b.knots; ++m)
+        row[m] = Evaluate(CardinalSegment(layout, slopes, m, s), t);
+}
+
+// The minimum phase at each grid point as a row over the knots (dB):
+//   phase(w) = -(1/pi) integral over 0..pi of l'(theta) K(w, theta) dtheta,
+//   K = ln|sin((w - theta)/2) / sin((w + theta)/2)|
+// with l the log magnitude (nepers); l' is zero outside the knots, and on
+// each knot interval l(t) is the spline's cubic, so the integral is a sum of
+// the segments' moments of K. A log singularity at theta = w is taken out
+// and integrated exactly; the rest by Gauss-Legendre.
+void PhaseRows(marblit_basis &b, const Layout &layout, const double (*slopes)[kKnotCount]) {
+    const double rate = double(b.rate);
+    const int segments = b.knots - 1;
+    for (int k = 0; k < b.grid; ++k)
+        for (int m = 0; m < b.knots; ++m)
+            b.phase[k][m] = 0.0;
+    if (segments < 1)
+        return;
+    // Half the angle at every node of every segment, its sine and cosine.
+    static double node_sin[kKnotCount][kNodes], node_cos[kKnotCount][kNodes];
+    for (int s = 0; s < segments; ++s) {
+        const double h = layout.knot_u[s + 1] - layout.knot_u[s];
+        for (int n = 0; n < kNodes; ++n) {
+            const double half = 0.5 * (Pow2(layout.knot_u[s] + h * kNode[n]) * kTwoPi / rate);
+            exact::SinCos(half, node_sin[s][n], node_cos[s][n]);
+        }
+    }
+    for (int k = 0; k < b.grid; ++k) {
+        double sw, cw;
+        exact::SinCos(0.5 * (Pow2(layout.grid_u[k]) * kTwoPi / rate), sw, cw);
+        for (int s = 0; s < segments; ++s) {
+            const double h = layout.knot_u[s + 1] - layout.knot_u[s];
+            const double a = (layout.grid_u[k] - layout.knot_u[s]) / h;
+            const bool near = a >= -1.0 && a <= 2.0;
+            double moment[3] = {0.0, 0.0, 0.0};
+            if (near)
+                LogMoments(a, moment);
+            for (int n = 0; n < kNodes; ++n) {
+                const double t = kNode[n];
+                const double minus = sw * node_cos[s][n] - cw * node_sin[s][n];
+                const double plus = sw * node_cos[s][n] + cw * node_sin[s][n];
+                double kernel = exact::Ln(Magnitude(minus) / Magnitude(plus));
+                if (near)
+                    kernel = kernel - exact::Ln(Magnitude(t - a));
+                const double weighted = kNodeWeight[n] * kernel;
+                moment[0] = moment[0] + weighted;
+                moment[1] = moment[1] + weighted * t;
+                moment[2] = moment[2] + weighted * t * t;
+            }
+            for (int m = 0; m < b.knots; ++m) {
+                const Cubic c = CardinalSegment(layout, slopes, m, s);
+                // l'(t) = c1 + 2 c2 t + 3 c3 t^2, in dB.
+                const double integral =
+                    (c.c1 * moment[0] + 2.0 * c.c2 * moment[1]) + 3.0 * c.c3 * moment[2];
+                b.phase[k][m] = b.phase[k][m] - integral * (kNeperPerDb / exact::kPi);
+            }
+        }
+    }
+}
+
+// The sections' poles, in order of frequency, and the columns of their
+// responses at the grid.
+void PlaceSections(marblit_basis &b, const t_marblit *x, double *pole_u) {
+    const double rate = double(b.rate);
+    b.sections = 0;
+    for (int i = 0; i < kSectionLanes; ++i)
+        b.a1[i] = b.a2[i] = 0.0;
+    for (int i = 0; i < kBandCount; ++i) {
+        if (!(x->b0[i] > 0.0))
+            continue;
+        for (int p = 0; p < kPolesPerBand; ++p) {
+            const double u = Log2(double(x->frequencies[i])) + double(p - 1) * kPoleSpread;
+            const double f = Pow2(u);
+            if (!(f < kTopPole * rate))
+                continue;
+            Pole(f, rate, b.a1[b.sections], b.a2[b.sections]);
+            pole_u[b.sections++] = u;
+        }
+    }
+    b.unknowns = (1 + 2 * b.sections + 3) / 4 * 4;
+}
+
+void FillColumns(marblit_basis &b, const Layout &layout) {
+    const double rate = double(b.rate);
+    for (int r = 0; r < kRowLimit; ++r)
+        for (int c = 0; c < kUnknownLimit; ++c)
+            b.by_row[r][c] = 0.0;
+    for (int k = 0; k < b.grid; ++k) {
+        double s1, c1;
+        SinCosAny(Pow2(layout.grid_u[k]) * kTwoPi / rate, s1, c1);
+        const double zr = c1, zi = -s1;                            // z^-1
+        const double z2r = zr * zr - zi * zi, z2i = 2.0 * zr * zi; // z^-2
+        b.by_row[2 * k][0] = 1.0;
+        for (int q = 0; q < b.sections; ++q) {
+            // 1 / (1 + a1 z^-1 + a2 z^-2)
+            const double dr = (1.0 + b.a1[q] * zr) + b.a2[q] * z2r;
+            const double di = b.a1[q] * zi + b.a2[q] * z2i;
+            const double norm = dr * dr + di * di;
+            const double pr = dr / norm, pi = -di / norm;
+            // (1 + z^-1) P and (1 - z^-1) P
+            const double sr = 1.0 + zr, si = zi, mr = 1.0 - zr, mi = -zi;
+            b.by_row[2 * k][2 * q + 1] = sr * pr - si * pi;
+            b.by_row[2 * k + 1][2 * q + 1] = sr * pi + si * pr;
+            b.by_row[2 * k][2 * q + 2] = mr * pr - mi * pi;
+            b.by_row[2 * k + 1][2 * q + 2] = mr * pi + mi * pr;
+        }
+    }
+    // Unit weighted norm per column; padding columns stay zero (scale 0).
+    for (int c = 0; c < b.unknowns; ++c) {
+        double sum = 0.0;
+        for (int k = 0; k < b.grid; ++k) {
+            const double w = b.weight[k];
+            const double re = b.by_row[2 * k][c] * w, im = b.by_row[2 * k + 1][c] * w;
+            sum = sum + (re * re + im * im);
+        }
+        b.scale[c] = sum > 0.0 ? 1.0 / __builtin_sqrt(sum) : 0.0;
+        for (int r = 0; r < b.rows; ++r)
+            b.by_row[r][c] = b.by_row[r][c] * b.scale[c];
+    }
+}
+
+void MakeBasis(marblit_basis &b, const t_marblit *x) {
+    static Layout layout;
+    static double slopes[kKnotCount][kKnotCount];
+    static double pole_u[kSectionLanes];
+    PlaceKnots(b, x, layout);
+    b.sections = 0;
+    b.unknowns = 4;
+    b.grid = b.rows = 0;
+    if (b.knots == 0)
+        return;
+    PlaceGrid(b, layout);
+    CardinalSlopes(b, layout, slopes);
+    for (int k = 0; k < b.grid; ++k)
+        SplineRow(b, layout, slopes, layout.grid_u[k], b.spline[k]);
+    PhaseRows(b, layout, slopes);
+    PlaceSections(b, x, pole_u);
+    FillColumns(b, layout);
+}
+
+// The bases in use, one per rate.
+constexpr int kBasisSlots = 8;
+marblit_basis *bases[kBasisSlots];
+
+// ---- The refit ----------------------------------------------------------------
+
+double Dot(const double *a, const double *b, int n) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum = sum + a[i] * b[i];
+    return sum;
+}
+
+// Knot targets in dB relative to the highest level, within kFitRange;
+// true when every sounding level is the same.
+double Level(const float *levels, int band) {
+    const double level = double(levels[band]);
+    return level > -kLevelFloor ? level : -kLevelFloor;
+}
+bool KnotTargets(const marblit_basis &b, const float *levels, double &highest, double *knot) {
+    highest = Level(levels, b.knot_band[0][0]);
+    bool same = true;
+    for (int m = 0; m < b.knots; m += 2) {
+        const double level = Level(levels, b.knot_band[m][0]);
+        same = same && level == highest;
+        highest = level > highest ? level : highest;
+    }
+    for (int m = 0; m < b.knots; ++m) {
+        double v0 = Level(levels, b.knot_band[m][0]) - highest;
+        double v1 = Level(levels, b.knot_band[m][1]) - highest;
+        v0 = v0 < -kFitRange ? -kFitRange : v0;
+        v1 = v1 < -kFitRange ? -kFitRange : v1;
+        knot[m] = 0.5 * (v0 + v1);
+    }
+    return same;
+}
+
+// The grid's row weights (its weight over the target's magnitude) and the
+// rows' targets, weight times e^(j phase): the target over its magnitude,
+// weighted.
+void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
+    for (int k = 0; k < b.grid; ++k) {
+        const double level = Dot(b.spline[k], s.knot, b.knots);
+        const double phase = Dot(b.phase[k], s.knot, b.knots);
+        s.row_weight[k] = b.weight[k] * exact::Exp(-level * kNeperPerDb);
+        double sine, cosine;
+        SinCosAny(phase, sine, cosine);
+        s.target[2 * k] = b.weight[k] * cosine;
+        s.target[2 * k + 1] = b.weight[k] * sine;
+    }
+}
+
+// The weighted normal equations, upper triangle: normal[i][j] is the sum
+// over rows r, in order, of w_r^2 M[r][i] M[r][j]; rhs[i] that of
+// w_r M[r][i] t_r. Rows in groups of kRowGroup, each element's sum still
+// in row order: one load and store of it per group.
+constexpr int kRowGroup = 4;
+void NormalEquations(const marblit_basis &b, marblit_fit_scratch &s) {
+    const int n = b.unknowns;
+    for (int i = 0; i < n; ++i) {
+        s.rhs[i] = 0.0;
+        for (int j = i; j < n; ++j)
+            s.normal[i][j] = 0.0;
+    }
+    for (int r0 = 0; r0 < b.rows; r0 += kRowGroup) {
+        const double *rows[kRowGroup];
+        double weight[kRowGroup], target[kRowGroup];
+        for (int g = 0; g < kRowGroup; ++g) {
+            const int r = r0 + g < b.rows ? r0 + g : r0; // a short last group repeats with weight 0
+            rows[g] = b.by_row[r];
+            const double w = r0 + g < b.rows ? s.row_weight[r / 2] : 0.0;
+            weight[g] = w * w;
+            target[g] = w * s.target[r];
+        }
+        for (int i = 0; i < n; ++i) {
+            double wi[kRowGroup];
+            for (int g = 0; g < kRowGroup; ++g)
+                wi[g] = weight[g] * rows[g][i];
+            double *const out = s.normal[i];
+            for (int j = i; j < n; ++j) {
+                double v = out[j];
+                for (int g = 0; g < kRowGroup; ++g)
+                    v = v + wi[g] * rows[g][j];
+                out[j] = v;
+            }
+            double v = s.rhs[i];
+            for (int g = 0; g < kRowGroup; ++g)
+                v = v + target[g] * rows[g][i];
+            s.rhs[i] = v;
+        }
+    }
+}
+
+// Solves normal x = rhs into solution: Cholesky U^T U in place, row by
+// row with each later row updated at once, then the two substitutions. A
+// pivot that is not positive (a column the grid cannot tell from the
+// others) gets kRidge of the diagonal, so the solve stays finite.
+void Solve(const marblit_basis &b, marblit_fit_scratch &s) {
+    const int n = b.unknowns;
+    double(*a)[kUnknownLimit] = s.normal;
+    for (int j = 0; j < n; ++j) {
+        const double floor = kRidge * (s.normal[j][j] > 0.0 ? s.normal[j][j] : 1.0);
+        const double pivot = __builtin_sqrt(a[j][j] > floor ? a[j][j] : floor);
+        a[j][j] = pivot;
+        for (int i = j + 1; i < n; ++i)
+            a[j][i] = a[j][i] / pivot;
+        for (int i = j + 1; i < n; ++i) {
+            const double f = a[j][i];
+            double *const row = a[i];
+            const double *const pivot_row = a[j];
+            for (int k = i; k < n; ++k)
+                row[k] = row[k] - f * pivot_row[k];
+        }
+    }
+    double *x = s.solution;
+    for (int i = 0; i < n; ++i) {
+        double v = s.rhs[i];
+        for (int k = 0; k < i; ++k)
+            v = v - a[k][i] * x[k];
+        x[i] = v / a[i][i];
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        double v = x[i];
+        for (int k = i + 1; k < n; ++k)
+            v = v - a[i][k] * x[k];
+        x[i] = v / a[i][i];
+    }
+}
+
+} // namespace
+
+marblit_basis *marblit_basis_acquire(const t_marblit *x) {
+    for (marblit_basis *b : bases)
+        if (b && b->rate == x->sample_rate) {
+            b->users = b->users + 1;
+            return b;
+        }
+    int slot = 0;
+    while (slot < kBasisSlots && bases[slot] && bases[slot]->users > 0)
+        slot = slot + 1;
+    if (slot == kBasisSlots)
+        return nullptr;
+    if (bases[slot]) { // the one kept unused
+        marblit_release(bases[slot]);
+        bases[slot] = nullptr;
+    }
+    marblit_basis *b = static_cast<marblit_basis *>(marblit_allocate(sizeof(marblit_basis)));
+    if (!b)
+        return nullptr;
+    b->rate = x->sample_rate;
+    b->users = 1;
+    MakeBasis(*b, x);
+    bases[slot] = b;
+    return b;
+}
+
+void marblit_basis_release(marblit_basis *basis) {
+    if (!basis)
+        return;
+    basis->users = basis->users - 1;
+    if (basis->users > 0)
+        return;
+    // The last basis nobody uses is kept for the next DSP start at its rate
+    // (a patch that goes back and forth between two rates); an older one goes.
+    for (marblit_basis *&b : bases)
+        if (b && b != basis && b->users == 0) {
+            marblit_release(b);
+            b = nullptr;
+        }
+}
+
+void marblit_fit_sections(marblit_basis &b, const float *levels, marblit_coefficients &out) {
+    marblit_fit_scratch &s = b.scratch;
+    out.d = 0.0;
+    for (int q = 0; q < kSectionLanes; ++q)
+        out.b0[q] = out.b1[q] = 0.0;
+    if (b.knots == 0)
+        return;
+    double highest;
+    const bool same = KnotTargets(b, levels, highest, s.knot);
+    if (!(highest > -kLevelFloor))
+        return; // silence
+    if (same) {
+        out.d = exact::Exp(highest * kNeperPerDb);
+        return;
+    }
+    GridTargets(b, s);
+    NormalEquations(b, s);
+    Solve(b, s);
+    const double top = exact::Exp(highest * kNeperPerDb);
+    out.d = s.solution[0] * b.scale[0] * top;
+    for (int q = 0; q < b.sections; ++q) {
+        const double sum = s.solution[2 * q + 1] * b.scale[2 * q + 1];  // 1 + z^-1
+        const double diff = s.solution[2 * q + 2] * b.scale[2 * q + 2]; // 1 - z^-1
+        out.b0[q] = (sum + diff) * top;
+        out.b1[q] = (sum - diff) * top;
+    }
+}

@@ -1,0 +1,116 @@
+// Accurate mode's structure and its fit: a parallel equalizer of fixed
+// poles whose feed-forward coefficients are fitted to the levels.
+//
+// Structure. Three poles per sounding band, at its centre f and at
+// f 2^(-1/9), f 2^(1/9), each a resonator a sixth of an octave wide (the
+// band design's formula with that width), plus a direct path d:
+//   H(z) = d + sum over sections q of (b0_q + b1_q z^-1) / (1 + a1_q z^-1 + a2_q z^-2)
+// run as each section's all-pole recursion s = x - a1 s1 - a2 s2 with its
+// numerator applied to that state: the state never depends on b0, b1 or d,
+// so a refit or a glide of them never disturbs a recursion. A pole at or
+// above kTopPole of the sample rate is left out with the bands above half
+// the sample rate.
+//
+// The fit, each step a fixed count of IEEE operations in a fixed order (the
+// logarithm, exponential, sine and cosine from exact_math.h):
+//  1. Targets in dB relative to the highest level, no more than kFitRange
+//     below it: a centre takes its band's level, the midpoint between two
+//     sounding neighbours their mean. These 61 knots define the target curve,
+//     a cubic spline in log frequency with zero slope at both ends and
+//     constant beyond them.
+//  2. The grid: every knot (weight 1), two points between each two knots
+//     (weight kBetweenWeight), and four a sixth of an octave apart below
+//     the lowest and above the highest knot (as far as kTopGrid of the
+//     sample rate), weight kBetweenWeight.
+//  3. The target's phase is the minimum phase of that curve, got from the
+//     curve's slope through the discrete Hilbert kernel (integrated once
+//     per sample rate, so the phase is a fixed linear map of the knots).
+//  4. One weighted least-squares solve of the complex response at the grid,
+//     each grid point's row weighted by its weight over the target's
+//     magnitude (the error counts relative to the target): conjugate
+//     gradients on the normal equations, kFitIterations of them,
+//     preconditioned by the inverse of the unweighted normal matrix (one
+//     fixed matrix per sample rate) scaled by the target's magnitude at
+//     each unknown's pole.
+// What depends on the sample rate alone (the poles, the grid's responses,
+// the spline and phase maps, the preconditioner) is computed once per rate
+// and shared by every object at that rate. A refit then costs a few
+// products of fixed matrices with vectors.
+//
+// Levels that are all the same give d = their gain and every b 0 exactly:
+// a flat equalizer is the identity. Levels far beyond what the poles can
+// follow (a 40 dB zigzag) still give finite, bounded coefficients: the
+// solve's iterations are fixed, and the result is the best it reaches.
+#ifndef MARBLIT_SECTION_FIT_H
+#define MARBLIT_SECTION_FIT_H
+
+#include "marblit.h"
+
+constexpr int kPolesPerBand = 3;
+constexpr int kSectionCount = kBandCount * kPolesPerBand;
+// The fit's knots: a centre per band and a midpoint between neighbours.
+constexpr int kKnotCount = 2 * kBandCount - 1;
+// Unknowns: d, then two per section (see marblit_basis), padded to 4.
+constexpr int kUnknownLimit = 1 + 2 * kSectionCount + 1;
+// Grid points: the knots, two between each two, four below and above.
+constexpr int kGridLimit = kKnotCount + 2 * (kKnotCount - 1) + 8;
+constexpr int kRowLimit = 2 * kGridLimit; // real and imaginary part of each
+
+// How far below the highest level the fit follows the levels (dB).
+constexpr double kFitRange = 60.0;
+// The weight of a grid point that is not a knot.
+constexpr double kBetweenWeight = 0.3;
+// Poles and grid points stop below these fractions of the sample rate.
+constexpr double kTopPole = 0.48;
+constexpr double kTopGrid = 0.49;
+
+// The refit's scratch: one per basis (the refits run one at a time, on the
+// host's one thread).
+struct marblit_fit_scratch {
+    double knot[kKnotCount];
+    double row_weight[kGridLimit], target[kRowLimit];
+    double normal[kUnknownLimit][kUnknownLimit];
+    double rhs[kUnknownLimit], solution[kUnknownLimit];
+};
+
+// What the fit needs at one sample rate, shared by the objects at it.
+struct marblit_basis {
+    float rate;                   // the sample rate it is for
+    int users;                    // objects holding it
+    int sections;                 // sounding sections, in order of frequency
+    int unknowns;                 // 1 + 2 sections, padded to a multiple of 4 with zero columns
+    int knots;                    // sounding knots
+    int grid;                     // grid points
+    int rows;                     // 2 grid
+    int knot_band[kKnotCount][2]; // a knot's two bands (the same band for a centre)
+    double a1[kSectionLanes], a2[kSectionLanes]; // the poles (padding: 0)
+    double weight[kGridLimit];                   // each grid point's weight
+    double spline[kGridLimit][kKnotCount];       // grid dB from knot dB
+    double phase[kGridLimit][kKnotCount];        // grid minimum phase (rad) from knot dB
+    // The unknowns' responses at the grid, the columns scaled to unit
+    // weighted norm: rows 2k (real part) and 2k + 1 (imaginary part) of grid
+    // point k. Unknown 0 is d; unknowns 2q + 1 and 2q + 2 are section q's
+    // numerators 1 + z^-1 and 1 - z^-1 (better conditioned than b0 and b1
+    // at low frequencies, where z^-1 is near 1).
+    double by_row[kRowLimit][kUnknownLimit];
+    double scale[kUnknownLimit]; // the columns' scale factors
+    marblit_fit_scratch scratch;
+};
+
+// The fitted coefficients: d, and b0, b1 per section (padding lanes 0).
+struct marblit_coefficients {
+    double d;
+    double b0[kSectionLanes], b1[kSectionLanes];
+};
+
+// The basis of that rate, shared: made (or found) and counted as used. The
+// sounding bands are those with positive b0 in the record. Null when the
+// memory cannot be had.
+marblit_basis *marblit_basis_acquire(const t_marblit *x);
+// One object less uses it; the last releases it.
+void marblit_basis_release(marblit_basis *basis);
+
+// The coefficients that follow `levels` (dB, one per band).
+void marblit_fit_sections(marblit_basis &basis, const float *levels, marblit_coefficients &out);
+
+#endif // MARBLIT_SECTION_FIT_H
