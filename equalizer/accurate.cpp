@@ -1,6 +1,7 @@
 // Accurate mode's switch, refits, coefficient glides and fades (accurate.h).
 #include "accurate.h"
 #include "glide.h"
+#include "routines.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -42,13 +43,19 @@ double GlideValue(const marblit_accurate &a, int i, double k) {
     return k < a.length ? Value(a.from, i) + Value(a.slope, i) * k : Value(a.target, i);
 }
 
+// The refit's solve: the scheduled routine's (its row of the table), or
+// before the first DSP start the widest this processor runs.
+marblit_fit_solver Solver(const t_marblit *x) {
+    return (x->routine ? *x->routine : marblit_best_routine()).fit;
+}
+
 // The refit of the record's levels, stepped to or glided to.
 void Refit(t_marblit *x, bool step) {
     marblit_accurate &a = *x->sections;
     if (!a.basis)
         return;
     marblit_coefficients fitted;
-    marblit_fit_sections(*a.basis, x->levels, fitted);
+    marblit_fit_sections(*a.basis, x->levels, Solver(x), fitted);
     if (!step && !std::memcmp(&fitted, &a.target, sizeof fitted))
         return; // the same bits: the glide in progress, if any, keeps its course
     const double length = step ? 0.0 : marblit_glide_length(x);

@@ -6,6 +6,7 @@
 #include "filter_bank_lanes_x86.h"
 
 #include "filter_bank_lanes.h"
+#include "section_fit_lanes.h"
 #include "sections_lanes.h"
 
 namespace {
@@ -75,4 +76,8 @@ void marblit_sections_avx2(t_marblit *x, const marblit_state &state, const t_sam
 void marblit_sections_glide_avx2(t_marblit *x, const marblit_state &state, const t_sample *in,
                                  t_sample *out, int n) {
     SectionLanes<Avx2>::Glide(x, state, in, out, n);
+}
+
+void marblit_fit_solve_avx2(const marblit_basis &basis, marblit_fit_scratch &scratch) {
+    FitLanes<Avx2>::Solve(basis, scratch);
 }

@@ -74,6 +74,7 @@ struct Neon {
 } // namespace
 
 #include "filter_bank_lanes.h"
+#include "section_fit_lanes.h"
 #include "sections_lanes.h"
 
 void marblit_kernel_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
@@ -94,4 +95,8 @@ void marblit_sections_neon(t_marblit *x, const marblit_state &state, const t_sam
 void marblit_sections_glide_neon(t_marblit *x, const marblit_state &state, const t_sample *in,
                                  t_sample *out, int n) {
     SectionLanes<Neon>::Glide(x, state, in, out, n);
+}
+
+void marblit_fit_solve_neon(const marblit_basis &basis, marblit_fit_scratch &scratch) {
+    FitLanes<Neon>::Solve(basis, scratch);
 }

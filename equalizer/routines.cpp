@@ -16,6 +16,7 @@ void marblit_glide_sse2(t_marblit *, const marblit_state &, const t_sample *, t_
 void marblit_sections_sse2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
 void marblit_sections_glide_sse2(t_marblit *, const marblit_state &, const t_sample *, t_sample *,
                                  int);
+void marblit_fit_solve_sse2(const marblit_basis &, marblit_fit_scratch &);
 #endif
 #if MARBLIT_ROUTINE_AVX2
 void marblit_kernel_avx2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
@@ -23,6 +24,7 @@ void marblit_glide_avx2(t_marblit *, const marblit_state &, const t_sample *, t_
 void marblit_sections_avx2(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
 void marblit_sections_glide_avx2(t_marblit *, const marblit_state &, const t_sample *, t_sample *,
                                  int);
+void marblit_fit_solve_avx2(const marblit_basis &, marblit_fit_scratch &);
 #endif
 #if MARBLIT_ROUTINE_NEON
 void marblit_kernel_neon(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
@@ -30,6 +32,7 @@ void marblit_glide_neon(t_marblit *, const marblit_state &, const t_sample *, t_
 void marblit_sections_neon(t_marblit *, const marblit_state &, const t_sample *, t_sample *, int);
 void marblit_sections_glide_neon(t_marblit *, const marblit_state &, const t_sample *, t_sample *,
                                  int);
+void marblit_fit_solve_neon(const marblit_basis &, marblit_fit_scratch &);
 #endif
 
 namespace {
@@ -62,18 +65,18 @@ bool ProcessorHasAvx2() {
 
 const marblit_routine kRows[] = {
     {"reference", marblit_kernel_reference, marblit_glide_reference, marblit_sections_reference,
-     marblit_sections_glide_reference, Everywhere},
+     marblit_sections_glide_reference, marblit_fit_solve_reference, Everywhere},
 #if MARBLIT_ROUTINE_SSE2
     {"sse2", marblit_kernel_sse2, marblit_glide_sse2, marblit_sections_sse2,
-     marblit_sections_glide_sse2, Everywhere},
+     marblit_sections_glide_sse2, marblit_fit_solve_sse2, Everywhere},
 #endif
 #if MARBLIT_ROUTINE_AVX2
     {"avx2", marblit_kernel_avx2, marblit_glide_avx2, marblit_sections_avx2,
-     marblit_sections_glide_avx2, ProcessorHasAvx2},
+     marblit_sections_glide_avx2, marblit_fit_solve_avx2, ProcessorHasAvx2},
 #endif
 #if MARBLIT_ROUTINE_NEON
     {"neon", marblit_kernel_neon, marblit_glide_neon, marblit_sections_neon,
-     marblit_sections_glide_neon, Everywhere},
+     marblit_sections_glide_neon, marblit_fit_solve_neon, Everywhere},
 #endif
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);
@@ -89,6 +92,7 @@ const marblit_routine marblit_silent_routine = {"silent",
                                                 marblit_kernel_silent,
                                                 marblit_kernel_silent,
                                                 marblit_kernel_silent,
+                                                marblit_fit_solve_reference,
                                                 Everywhere};
 
 marblit_routine_table marblit_routines() {

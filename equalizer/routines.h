@@ -1,7 +1,7 @@
 // The block routines this module is built with, in one table: each row's
 // name, its routines for blocks with every gain at rest and with a glide in
 // progress (glide.h), accurate mode's two (sections.h: coefficients at rest
-// and gliding), and whether this processor runs it. CMake builds the file of each vector routine
+// and gliding), its refit's solve (section_fit_lanes.h), and whether this processor runs it. CMake builds the file of each vector routine
 // the target processor can have and defines MARBLIT_ROUTINE_<NAME> for it; a row is in the table
 // exactly when its file is in the build. Adding a routine is one file (over
 // filter_bank_lanes.h and sections_lanes.h), one row in routines.cpp and one line in
@@ -10,6 +10,7 @@
 #define MARBLIT_ROUTINES_H
 
 #include "marblit.h"
+#include "section_fit.h"
 
 struct marblit_routine {
     const char *name;
@@ -17,6 +18,7 @@ struct marblit_routine {
     marblit_kernel glide;          // a block with a glide in progress
     marblit_kernel sections;       // accurate mode, coefficients at rest
     marblit_kernel sections_glide; // accurate mode, a coefficient glide in progress
+    marblit_fit_solver fit;        // accurate mode's refit solve
     bool (*runs_here)();           // whether this processor runs it (asked once, see below)
 };
 

@@ -2,6 +2,7 @@
 // the per-rate basis, shared between objects, and the refit.
 #include "section_fit.h"
 #include "exact_math.h"
+#include "section_fit_lanes.h"
 
 #include <cstring>
 
@@ -17,8 +18,6 @@ constexpr int kOutsidePoints = 4;                   // below and above the knots
 // Levels are taken as no lower than this (dB), and a highest level at it
 // silences the sections (DbToA gives 0 far above it).
 constexpr double kLevelFloor = 1000.0;
-// The smallest pivot of the solve, relative to its diagonal element.
-constexpr double kRidge = 1e-12;
 
 // Gauss-Legendre nodes and weights of 8 points on [0, 1].
 constexpr int kNodes = 8;
@@ -412,83 +411,6 @@ void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
     }
 }
 
-// The weighted normal equations, upper triangle: normal[i][j] is the sum
-// over rows r, in order, of w_r^2 M[r][i] M[r][j]; rhs[i] that of
-// w_r M[r][i] t_r. Rows in groups of kRowGroup, each element's sum still
-// in row order: one load and store of it per group.
-constexpr int kRowGroup = 4;
-void NormalEquations(const marblit_basis &b, marblit_fit_scratch &s) {
-    const int n = b.unknowns;
-    for (int i = 0; i < n; ++i) {
-        s.rhs[i] = 0.0;
-        for (int j = i; j < n; ++j)
-            s.normal[i][j] = 0.0;
-    }
-    for (int r0 = 0; r0 < b.rows; r0 += kRowGroup) {
-        const double *rows[kRowGroup];
-        double weight[kRowGroup], target[kRowGroup];
-        for (int g = 0; g < kRowGroup; ++g) {
-            const int r = r0 + g < b.rows ? r0 + g : r0; // a short last group repeats with weight 0
-            rows[g] = b.by_row[r];
-            const double w = r0 + g < b.rows ? s.row_weight[r / 2] : 0.0;
-            weight[g] = w * w;
-            target[g] = w * s.target[r];
-        }
-        for (int i = 0; i < n; ++i) {
-            double wi[kRowGroup];
-            for (int g = 0; g < kRowGroup; ++g)
-                wi[g] = weight[g] * rows[g][i];
-            double *const out = s.normal[i];
-            for (int j = i; j < n; ++j) {
-                double v = out[j];
-                for (int g = 0; g < kRowGroup; ++g)
-                    v = v + wi[g] * rows[g][j];
-                out[j] = v;
-            }
-            double v = s.rhs[i];
-            for (int g = 0; g < kRowGroup; ++g)
-                v = v + target[g] * rows[g][i];
-            s.rhs[i] = v;
-        }
-    }
-}
-
-// Solves normal x = rhs into solution: Cholesky U^T U in place, row by
-// row with each later row updated at once, then the two substitutions. A
-// pivot that is not positive (a column the grid cannot tell from the
-// others) gets kRidge of the diagonal, so the solve stays finite.
-void Solve(const marblit_basis &b, marblit_fit_scratch &s) {
-    const int n = b.unknowns;
-    double(*a)[kUnknownLimit] = s.normal;
-    for (int j = 0; j < n; ++j) {
-        const double floor = kRidge * (s.normal[j][j] > 0.0 ? s.normal[j][j] : 1.0);
-        const double pivot = __builtin_sqrt(a[j][j] > floor ? a[j][j] : floor);
-        a[j][j] = pivot;
-        for (int i = j + 1; i < n; ++i)
-            a[j][i] = a[j][i] / pivot;
-        for (int i = j + 1; i < n; ++i) {
-            const double f = a[j][i];
-            double *const row = a[i];
-            const double *const pivot_row = a[j];
-            for (int k = i; k < n; ++k)
-                row[k] = row[k] - f * pivot_row[k];
-        }
-    }
-    double *x = s.solution;
-    for (int i = 0; i < n; ++i) {
-        double v = s.rhs[i];
-        for (int k = 0; k < i; ++k)
-            v = v - a[k][i] * x[k];
-        x[i] = v / a[i][i];
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        double v = x[i];
-        for (int k = i + 1; k < n; ++k)
-            v = v - a[i][k] * x[k];
-        x[i] = v / a[i][i];
-    }
-}
-
 } // namespace
 
 marblit_basis *marblit_basis_acquire(const t_marblit *x) {
@@ -531,7 +453,8 @@ void marblit_basis_release(marblit_basis *basis) {
         }
 }
 
-void marblit_fit_sections(marblit_basis &b, const float *levels, marblit_coefficients &out) {
+void marblit_fit_sections(marblit_basis &b, const float *levels, marblit_fit_solver solve,
+                          marblit_coefficients &out) {
     marblit_fit_scratch &s = b.scratch;
     out.d = 0.0;
     for (int q = 0; q < kSectionLanes; ++q)
@@ -547,8 +470,7 @@ void marblit_fit_sections(marblit_basis &b, const float *levels, marblit_coeffic
         return;
     }
     GridTargets(b, s);
-    NormalEquations(b, s);
-    Solve(b, s);
+    solve(b, s);
     const double top = exact::Exp(highest * kNeperPerDb);
     out.d = s.solution[0] * b.scale[0] * top;
     for (int q = 0; q < b.sections; ++q) {
@@ -557,4 +479,8 @@ void marblit_fit_sections(marblit_basis &b, const float *levels, marblit_coeffic
         out.b0[q] = (sum + diff) * top;
         out.b1[q] = (sum - diff) * top;
     }
+}
+
+void marblit_fit_solve_reference(const marblit_basis &basis, marblit_fit_scratch &scratch) {
+    FitLanes<ScalarLanes>::Solve(basis, scratch);
 }

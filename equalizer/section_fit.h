@@ -110,7 +110,13 @@ marblit_basis *marblit_basis_acquire(const t_marblit *x);
 // One object less uses it; the last releases it.
 void marblit_basis_release(marblit_basis *basis);
 
-// The coefficients that follow `levels` (dB, one per band).
-void marblit_fit_sections(marblit_basis &basis, const float *levels, marblit_coefficients &out);
+// The weighted least-squares solve of a refit (section_fit_lanes.h), one
+// per row of the routine table; every one gives the same bits.
+using marblit_fit_solver = void (*)(const marblit_basis &, marblit_fit_scratch &);
+void marblit_fit_solve_reference(const marblit_basis &basis, marblit_fit_scratch &scratch);
+
+// The coefficients that follow `levels` (dB, one per band), by `solve`.
+void marblit_fit_sections(marblit_basis &basis, const float *levels, marblit_fit_solver solve,
+                          marblit_coefficients &out);
 
 #endif // MARBLIT_SECTION_FIT_H
