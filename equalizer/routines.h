@@ -1,11 +1,11 @@
 // The block routines this module is built with, in one table: each row's
 // name, its routines for blocks with every gain at rest and with a glide in
 // progress (glide.h), accurate mode's two (sections.h: coefficients at rest
-// and gliding), its refit's solve (section_fit_lanes.h), and whether this processor runs it. CMake builds the file of each vector routine
-// the target processor can have and defines MARBLIT_ROUTINE_<NAME> for it; a row is in the table
-// exactly when its file is in the build. Adding a routine is one file (over
-// filter_bank_lanes.h and sections_lanes.h), one row in routines.cpp and one line in
-// CMakeLists.txt.
+// and gliding), its refit's solve (section_fit_lanes.h), and whether this processor runs it. CMake
+// builds the file of each vector routine the target processor can have and defines
+// MARBLIT_ROUTINE_<NAME> for it; a row is in the table exactly when its file is in the build.
+// Adding a routine is one file (over filter_bank_lanes.h and sections_lanes.h), one row in
+// routines.cpp and one line in CMakeLists.txt.
 #ifndef MARBLIT_ROUTINES_H
 #define MARBLIT_ROUTINES_H
 

@@ -70,63 +70,11 @@ void Pole(double f, double rate, double &a1, double &a2) {
     a2 = (1.0 - alpha) / d;
 }
 
-// The clamped cubic spline's knot slopes (dB per octave) for knot values v
-// at positions u (octaves), zero at both ends, by the tridiagonal solve.
-void SplineSlopes(const double *u, const double *v, int n, double *slope) {
-    double diag[kKnotCount], upper[kKnotCount], rhs[kKnotCount];
-    slope[0] = 0.0;
-    slope[n - 1] = 0.0;
-    if (n < 3)
-        return;
-    for (int i = 1; i < n - 1; ++i) {
-        const double h0 = u[i] - u[i - 1], h1 = u[i + 1] - u[i];
-        const double lower = h1;
-        diag[i] = 2.0 * (h0 + h1);
-        upper[i] = h0;
-        rhs[i] = 3.0 * (h1 * (v[i] - v[i - 1]) / h0 + h0 * (v[i + 1] - v[i]) / h1);
-        if (i > 1) {
-            const double f = lower / diag[i - 1];
-            diag[i] = diag[i] - f * upper[i - 1];
-            rhs[i] = rhs[i] - f * rhs[i - 1];
-        }
-    }
-    for (int i = n - 2; i >= 1; --i) {
-        const double next = i + 1 < n - 1 ? slope[i + 1] : 0.0;
-        slope[i] = (rhs[i] - upper[i] * next) / diag[i];
-    }
-}
-
-// A segment's cubic in t in [0, 1]: c0 + c1 t + c2 t^2 + c3 t^3.
-struct Cubic {
-    double c0, c1, c2, c3;
-};
-Cubic Segment(double y0, double y1, double d0, double d1, double h) {
-    const double m0 = d0 * h, m1 = d1 * h;
-    return {y0, m0, (3.0 * (y1 - y0) - 2.0 * m0) - m1, (2.0 * (y0 - y1) + m0) + m1};
-}
-double Evaluate(const Cubic &c, double t) {
-    return ((c.c3 * t + c.c2) * t + c.c1) * t + c.c0;
-}
-
-// integral over [0, 1] of t^p ln|t - a| dt for p = 0, 1, 2.
-void LogMoments(double a, double (&m)[3]) {
-    // F_q(y) = y^(q+1)/(q+1) (ln|y| - 1/(q+1)), F_q(0) = 0.
-    auto f = [](int q, double y) {
-        if (y == 0.0)
-            return 0.0;
-        double power = y;
-        for (int i = 0; i < q; ++i)
-            power = power * y;
-        const double k = double(q + 1);
-        return power / k * (exact::Ln(Magnitude(y)) - 1.0 / k);
-    };
-    double j[3];
-    for (int q = 0; q < 3; ++q)
-        j[q] = f(q, 1.0 - a) - f(q, -a);
-    // t^p = sum over q of C(p, q) a^(p-q) (t - a)^q.
-    m[0] = j[0];
-    m[1] = j[1] + a * j[0];
-    m[2] = (j[2] + 2.0 * a * j[1]) + a * a * j[0];
+// The integral over [0, 1] of ln|t - a| dt: F(1 - a) - F(-a) with
+// F(y) = y (ln|y| - 1), F(0) = 0.
+double LogIntegral(double a) {
+    auto f = [](double y) { return y == 0.0 ? 0.0 : y * (exact::Ln(Magnitude(y)) - 1.0); };
+    return f(1.0 - a) - f(-a);
 }
 
 // The grid's and knots' layout at a rate: positions in octaves above 1 Hz.
@@ -161,52 +109,29 @@ void PlaceKnots(marblit_basis &b, const t_marblit *x, Layout &layout) {
 void PlaceGrid(marblit_basis &b, Layout &layout) {
     const double top = Log2(kTopGrid * double(b.rate));
     int g = 0;
-    auto add = [&](double u, int segment, double t, double weight) {
+    auto add = [&](double u, double weight) {
         layout.grid_u[g] = u;
-        layout.grid_segment[g] = segment;
-        layout.grid_t[g] = t;
         b.weight[g++] = weight;
     };
     for (int i = kOutsidePoints; i >= 1; --i)
-        add(layout.knot_u[0] - double(i) * kOutsideStep, -1, 0.0, kBetweenWeight);
+        add(layout.knot_u[0] - double(i) * kOutsideStep, kBetweenWeight);
     for (int m = 0; m < b.knots; ++m) {
-        add(layout.knot_u[m], m < b.knots - 1 ? m : b.knots - 1, 0.0, 1.0);
-        if (m == b.knots - 1)
-            break;
-        const double h = layout.knot_u[m + 1] - layout.knot_u[m];
-        for (int i = 1; i <= 2; ++i)
-            add(layout.knot_u[m] + h * (double(i) / 3.0), m, double(i) / 3.0, kBetweenWeight);
+        add(layout.knot_u[m], 1.0);
+        if (m + 1 < b.knots)
+            add(0.5 * (layout.knot_u[m] + layout.knot_u[m + 1]), kBetweenWeight);
     }
     for (int i = 1; i <= kOutsidePoints; ++i) {
         const double u = layout.knot_u[b.knots - 1] + double(i) * kOutsideStep;
         if (u < top)
-            add(u, b.knots - 1, 0.0, kBetweenWeight);
+            add(u, kBetweenWeight);
     }
     b.grid = g;
     b.rows = 2 * g;
 }
 
-// The cardinal splines: knot m's unit value's slopes at every knot.
-void CardinalSlopes(const marblit_basis &b, const Layout &layout, double (*slopes)[kKnotCount]) {
-    double unit[kKnotCount];
-    for (int m = 0; m < b.knots; ++m) {
-        for (int i = 0; i < b.knots; ++i)
-            unit[i] = i == m ? 1.0 : 0.0;
-        SplineSlopes(layout.knot_u, unit, b.knots, slopes[m]);
-    }
-}
-
-Cubic CardinalSegment(const Layout &layout, const double (*slopes)[kKnotCount], int m, int s) {
-    const double h = layout.knot_u[s + 1] - layout.knot_u[s];
-    return Segment(s == m ? 1.0 : 0.0, s + 1 == m ? 1.0 : 0.0, slopes[m][s], slopes[m][s + 1], h);
-}
-
-// The spline's value at u (octaves) as a row over the knots.
-void SplineRow(const marblit_basis &b, const Layout &layout, const double (*slopes)[kKnotCount],
-               double u, double *row) {
-    int s = 0;
-    while (s < b.knots - 2 && u >= layout.knot_u[s + 1])
-        s = s + 1;
+// The target curve's value at u (octaves) as a row over the knots: linear
+// between two knots, the end knot's value beyond them.
+void CurveRow(const marblit_basis &b, const Layout &layout, double u, double *row) {
     for (int m = 0; m < b.knots; ++m)
         row[m] = 0.0;
     if (b.knots == 1 || u <= layout.knot_u[0]) {
@@ -217,19 +142,23 @@ void SplineRow(const marblit_basis &b, const Layout &layout, const double (*slop
         row[b.knots - 1] = 1.0;
         return;
     }
+    int s = 0;
+    while (s < b.knots - 2 && u >= layout.knot_u[s + 1])
+        s = s + 1;
     const double t = (u - layout.knot_u[s]) / (layout.knot_u[s + 1] - layout.knot_u[s]);
-    for (int m = 0; m < b.knots; ++m)
-        row[m] = Evaluate(CardinalSegment(layout, slopes, m, s), t);
+    row[s] = 1.0 - t;
+    row[s + 1] = t;
 }
 
 // The minimum phase at each grid point as a row over the knots (dB):
 //   phase(w) = -(1/pi) integral over 0..pi of l'(theta) K(w, theta) dtheta,
 //   K = ln|sin((w - theta)/2) / sin((w + theta)/2)|
 // with l the log magnitude (nepers); l' is zero outside the knots, and on
-// each knot interval l(t) is the spline's cubic, so the integral is a sum of
-// the segments' moments of K. A log singularity at theta = w is taken out
-// and integrated exactly; the rest by Gauss-Legendre.
-void PhaseRows(marblit_basis &b, const Layout &layout, const double (*slopes)[kKnotCount]) {
+// each knot interval (t from 0 to 1) l is linear, so dl = (l1 - l0) dt and
+// the integral is a sum over the intervals of their level steps times the
+// integral of K over t. A log singularity at theta = w is taken out and
+// integrated exactly; the rest by Gauss-Legendre.
+void PhaseRows(marblit_basis &b, const Layout &layout) {
     const double rate = double(b.rate);
     const int segments = b.knots - 1;
     for (int k = 0; k < b.grid; ++k)
@@ -253,28 +182,19 @@ void PhaseRows(marblit_basis &b, const Layout &layout, const double (*slopes)[kK
             const double h = layout.knot_u[s + 1] - layout.knot_u[s];
             const double a = (layout.grid_u[k] - layout.knot_u[s]) / h;
             const bool near = a >= -1.0 && a <= 2.0;
-            double moment[3] = {0.0, 0.0, 0.0};
-            if (near)
-                LogMoments(a, moment);
+            double integral = near ? LogIntegral(a) : 0.0;
             for (int n = 0; n < kNodes; ++n) {
-                const double t = kNode[n];
                 const double minus = sw * node_cos[s][n] - cw * node_sin[s][n];
                 const double plus = sw * node_cos[s][n] + cw * node_sin[s][n];
                 double kernel = exact::Ln(Magnitude(minus) / Magnitude(plus));
                 if (near)
-                    kernel = kernel - exact::Ln(Magnitude(t - a));
-                const double weighted = kNodeWeight[n] * kernel;
-                moment[0] = moment[0] + weighted;
-                moment[1] = moment[1] + weighted * t;
-                moment[2] = moment[2] + weighted * t * t;
+                    kernel = kernel - exact::Ln(Magnitude(kNode[n] - a));
+                integral = integral + kNodeWeight[n] * kernel;
             }
-            for (int m = 0; m < b.knots; ++m) {
-                const Cubic c = CardinalSegment(layout, slopes, m, s);
-                // l'(t) = c1 + 2 c2 t + 3 c3 t^2, in dB.
-                const double integral =
-                    (c.c1 * moment[0] + 2.0 * c.c2 * moment[1]) + 3.0 * c.c3 * moment[2];
-                b.phase[k][m] = b.phase[k][m] - integral * (kNeperPerDb / exact::kPi);
-            }
+            // The interval's step is knot s + 1's value less knot s's.
+            const double share = integral * (kNeperPerDb / exact::kPi);
+            b.phase[k][s] = b.phase[k][s] + share;
+            b.phase[k][s + 1] = b.phase[k][s + 1] - share;
         }
     }
 }
@@ -342,7 +262,6 @@ void FillColumns(marblit_basis &b, const Layout &layout) {
 
 void MakeBasis(marblit_basis &b, const t_marblit *x) {
     static Layout layout;
-    static double slopes[kKnotCount][kKnotCount];
     static double pole_u[kSectionLanes];
     PlaceKnots(b, x, layout);
     b.sections = 0;
@@ -351,10 +270,9 @@ void MakeBasis(marblit_basis &b, const t_marblit *x) {
     if (b.knots == 0)
         return;
     PlaceGrid(b, layout);
-    CardinalSlopes(b, layout, slopes);
     for (int k = 0; k < b.grid; ++k)
-        SplineRow(b, layout, slopes, layout.grid_u[k], b.spline[k]);
-    PhaseRows(b, layout, slopes);
+        CurveRow(b, layout, layout.grid_u[k], b.curve[k]);
+    PhaseRows(b, layout);
     PlaceSections(b, x, pole_u);
     FillColumns(b, layout);
 }
@@ -401,7 +319,7 @@ bool KnotTargets(const marblit_basis &b, const float *levels, double &highest, d
 // weighted.
 void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
     for (int k = 0; k < b.grid; ++k) {
-        const double level = Dot(b.spline[k], s.knot, b.knots);
+        const double level = Dot(b.curve[k], s.knot, b.knots);
         const double phase = Dot(b.phase[k], s.knot, b.knots);
         s.row_weight[k] = b.weight[k] * exact::Exp(-level * kNeperPerDb);
         double sine, cosine;

@@ -15,32 +15,29 @@
 // logarithm, exponential, sine and cosine from exact_math.h):
 //  1. Targets in dB relative to the highest level, no more than kFitRange
 //     below it: a centre takes its band's level, the midpoint between two
-//     sounding neighbours their mean. These 61 knots define the target curve,
-//     a cubic spline in log frequency with zero slope at both ends and
-//     constant beyond them.
-//  2. The grid: every knot (weight 1), two points between each two knots
-//     (weight kBetweenWeight), and four a sixth of an octave apart below
-//     the lowest and above the highest knot (as far as kTopGrid of the
-//     sample rate), weight kBetweenWeight.
+//     sounding neighbours their mean. These 61 knots define the target
+//     curve, linear in dB against log frequency between two knots (it never
+//     leaves the range of its two knots) and constant beyond the ends.
+//  2. The grid: every knot (weight 1), the point halfway between each two
+//     knots, and four a sixth of an octave apart below the lowest knot and
+//     above the highest (as far as kTopGrid of the sample rate), these at
+//     weight kBetweenWeight.
 //  3. The target's phase is the minimum phase of that curve, got from the
 //     curve's slope through the discrete Hilbert kernel (integrated once
 //     per sample rate, so the phase is a fixed linear map of the knots).
-//  4. One weighted least-squares solve of the complex response at the grid,
+//  4. One weighted least-squares solve for the complex response at the grid,
 //     each grid point's row weighted by its weight over the target's
-//     magnitude (the error counts relative to the target): conjugate
-//     gradients on the normal equations, kFitIterations of them,
-//     preconditioned by the inverse of the unweighted normal matrix (one
-//     fixed matrix per sample rate) scaled by the target's magnitude at
-//     each unknown's pole.
+//     magnitude (the error counts relative to the target): the normal
+//     equations and their Cholesky factor (section_fit_lanes.h).
 // What depends on the sample rate alone (the poles, the grid's responses,
-// the spline and phase maps, the preconditioner) is computed once per rate
-// and shared by every object at that rate. A refit then costs a few
-// products of fixed matrices with vectors.
+// the curve's and the phase's maps) is computed once per rate and shared
+// by every object at that rate.
 //
 // Levels that are all the same give d = their gain and every b 0 exactly:
 // a flat equalizer is the identity. Levels far beyond what the poles can
-// follow (a 40 dB zigzag) still give finite, bounded coefficients: the
-// solve's iterations are fixed, and the result is the best it reaches.
+// follow (a 40 dB zigzag) still give finite coefficients, the least-squares
+// best the poles reach; a level more than kFitRange below the highest is
+// fitted as kFitRange below it.
 #ifndef MARBLIT_SECTION_FIT_H
 #define MARBLIT_SECTION_FIT_H
 
@@ -52,8 +49,8 @@ constexpr int kSectionCount = kBandCount * kPolesPerBand;
 constexpr int kKnotCount = 2 * kBandCount - 1;
 // Unknowns: d, then two per section (see marblit_basis), padded to 4.
 constexpr int kUnknownLimit = 1 + 2 * kSectionCount + 1;
-// Grid points: the knots, two between each two, four below and above.
-constexpr int kGridLimit = kKnotCount + 2 * (kKnotCount - 1) + 8;
+// Grid points: the knots, one between each two, four below and above.
+constexpr int kGridLimit = kKnotCount + (kKnotCount - 1) + 8;
 constexpr int kRowLimit = 2 * kGridLimit; // real and imaginary part of each
 
 // How far below the highest level the fit follows the levels (dB).
@@ -85,7 +82,7 @@ struct marblit_basis {
     int knot_band[kKnotCount][2]; // a knot's two bands (the same band for a centre)
     double a1[kSectionLanes], a2[kSectionLanes]; // the poles (padding: 0)
     double weight[kGridLimit];                   // each grid point's weight
-    double spline[kGridLimit][kKnotCount];       // grid dB from knot dB
+    double curve[kGridLimit][kKnotCount];        // grid dB from knot dB
     double phase[kGridLimit][kKnotCount];        // grid minimum phase (rad) from knot dB
     // The unknowns' responses at the grid, the columns scaled to unit
     // weighted norm: rows 2k (real part) and 2k + 1 (imaginary part) of grid

@@ -70,11 +70,9 @@ template <class L> struct FitLanes {
                 NormalRow(s, rows, weight, target, i, n);
         }
     }
-    __attribute__((always_inline)) static void NormalRow(marblit_fit_scratch &s,
-                                                         const double *const (&rows)[kRowGroup],
-                                                         const double (&weight)[kRowGroup],
-                                                         const double (&target)[kRowGroup], int i,
-                                                         int n) {
+    __attribute__((always_inline)) static void
+    NormalRow(marblit_fit_scratch &s, const double *const (&rows)[kRowGroup],
+              const double (&weight)[kRowGroup], const double (&target)[kRowGroup], int i, int n) {
         double wi[kRowGroup];
         D wv[kRowGroup];
         for (int g = 0; g < kRowGroup; ++g) {

@@ -1,26 +1,39 @@
-// Measures how closely the equalizer follows its levels, from the impulse
-// responses tests/pd/accuracy.pd records in the real host:
+// How closely the equalizer follows its levels, from the impulse responses
+// tests/pd/accuracy.pd records in the real host, one setting after another.
 //
-//   check_accuracy RESULT.wav CONSOLE.log
-// (the sample rate is the recording's)
+//   check_accuracy settings FILE    writes the settings the patch plays
+//   check_accuracy DIR              measures DIR/accurate-K.wav and
+//                                   DIR/plain-K.wav (setting K's responses,
+//                                   plain for the named settings only)
+//                                   and DIR/console.log against them
+// (the sample rate is the recordings')
 //
-// For every setting, in the plain and the accurate mode: the response's
-// magnitude (its discrete-time Fourier transform, summed in double) at each
-// sounding band's centre and at the geometric midpoint between each two
-// neighbouring sounding bands; the error in dB against the levels (a
-// midpoint's target is the mean of its neighbours' levels); the largest
-// error. Prints a table row for each setting, and fails when the accurate
-// mode's largest error exceeds its bound, when the plain mode's is not what
-// the plain bank gives (it should be far off, as always), when the README's
-// table of these figures says otherwise at this rate (its row of the
-// setting's name, its column of the rate: "plain / accurate"), or when Pd
-// posted an error.
+// The settings: the named ones (the README's table rows), then kRough
+// settings with every band uniform in +-12 dB, independently, from a fixed
+// seed. Each is played as a cleared object's response to one impulse,
+// kLength samples long (twice that above 48 kHz: the lowest poles ring
+// longer), accurate mode and plain side by side.
+//
+// Measured for every setting: the error in dB at each sounding band's
+// centre and at the geometric midpoint between each two neighbouring
+// sounding bands (a midpoint's target the mean of its neighbours' levels),
+// its largest; on the response's spectrum (every bin of an FFT of the whole
+// response), how far it strays outside its two neighbours' levels between
+// two centres, and how far it rises above the highest level below 20 Hz.
+// Fails when an accurate error exceeds its setting's bound (at most 0.5 dB
+// on every rough setting), when a stray between centres exceeds 1.5 dB or a
+// rise below 20 Hz 3 dB, when the plain mode is not far off (it should be,
+// as always), when the README's table says otherwise at this rate, or when
+// Pd posted an error.
 #include "sound_files.h"
+
+#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +41,11 @@
 namespace {
 
 constexpr int kBands = 31;
+constexpr int kRough = 1000;
+constexpr size_t kLength = 65536;
+constexpr double kBetweenBound = 1.5;
+constexpr double kBelowBound = 3.0;
+constexpr double kRoughBound = 0.5;
 
 struct Setting {
     const char *name;
@@ -35,37 +53,64 @@ struct Setting {
     double bound; // the accurate mode's largest error may be at most this (dB)
 };
 
-std::vector<double> Zigzag() {
-    std::vector<double> l;
-    for (int i = 0; i < kBands; ++i)
-        l.push_back(i % 2 == 0 ? 12 : -12);
-    return l;
+std::vector<double> Flat(double level) {
+    return std::vector<double>(kBands, level);
 }
-std::vector<double> With(int band, double level) {
-    std::vector<double> l(kBands, 0.0);
+std::vector<double> With(std::vector<double> l, int band, double level) {
     l[size_t(band)] = level;
     return l;
 }
+std::vector<double> Zigzag(double level, int first) {
+    std::vector<double> l;
+    for (int i = 0; i < kBands; ++i)
+        l.push_back((i + first) % 2 == 0 ? level : -level);
+    return l;
+}
+std::vector<double> Telephone() {
+    std::vector<double> l = Flat(0);
+    const double edge[] = {-18, -18, -18, -18, -18, -18, -9, -3};
+    for (int i = 0; i < 8; ++i)
+        l[size_t(i)] = l[size_t(30 - i)] = edge[i];
+    return l;
+}
 
-// The order of accuracy.pd's objects (each a plain and an accurate one).
-const std::vector<Setting> kSettings = {
-    {"every band 0 dB", std::vector<double>(kBands, 0.0), 0.81},
-    {"every band +12 dB", std::vector<double>(kBands, 12.0), 0.81},
+const std::vector<Setting> kNamed = {
+    {"every band 0 dB", Flat(0), 0.05},
+    {"every band +12 dB", Flat(12), 0.05},
+    {"every band -60 dB", Flat(-60), 0.05},
     {"smile (6 6 5 4 3 2 1, 0 ..., 1 2 3 4 5 6 6)",
      {6, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6},
-     0.90},
-    {"band 17 at -24 dB, the rest 0", With(17, -24), 1.43},
-    {"zigzag, +12 and -12 alternating from band 0", Zigzag(), 4.9},
+     0.15},
     {"made up A (neighbours within 3 dB)",
      {0, 2,   4.5, 6,   3.5, 1,    -2, -4, -6.5, -9, -11, -12, -10,  -7.5, -5, -3,
       0, 1.5, 4,   6.5, 9,   11.5, 12, 10, 8,    5,  2.5, 0,   -1.5, -4,   -6},
-     0.95},
+     0.15},
     {"made up B (neighbours within 3 dB)",
      {-3, -1, 1,    3,  5,  6,  4, 2, 0, 1,   3,  5.5, 8, 10, 7.5, 5,
       2,  -1, -3.5, -6, -3, -1, 2, 4, 6, 8.5, 11, 9,   6, 3,  1},
-     0.95},
-    {"band 10 at +12 dB, the rest 0", With(10, 12), 1.6},
+     0.15},
+    {"telephone (-18 x6, -9, -3, 0 ..., -3, -9, -18 x6)", Telephone(), 0.15},
+    {"band 17 at -24 dB, the rest 0", With(Flat(0), 17, -24), 0.2},
+    {"band 10 at +12 dB, the rest 0", With(Flat(0), 10, 12), 0.2},
+    {"band 12 at -11 dB, the rest 0", With(Flat(0), 12, -11), 0.2},
+    {"band 5 at -18 dB, the rest +3", With(Flat(3), 5, -18), 0.2},
+    {"zigzag +12 and -12 from band 0", Zigzag(12, 0), 0.6},
+    {"zigzag +12 and -12 from band 1", Zigzag(12, 1), 0.6},
+    {"zigzag +6 and -6", Zigzag(6, 0), 0.6},
 };
+
+std::vector<std::vector<double>> RoughSettings() {
+    std::mt19937 generator(2014);
+    std::uniform_int_distribution<int> hundredths(-1200, 1200);
+    std::vector<std::vector<double>> settings;
+    for (int s = 0; s < kRough; ++s) {
+        std::vector<double> l;
+        for (int i = 0; i < kBands; ++i)
+            l.push_back(hundredths(generator) / 100.0);
+        settings.push_back(l);
+    }
+    return settings;
+}
 
 // The centres as the object computes them (float products).
 std::vector<double> Centres() {
@@ -78,38 +123,87 @@ std::vector<double> Centres() {
     return f;
 }
 
-// |X(f)| of a response: the sum of x[n] e^{-j 2 pi f n / rate}.
-double Magnitude(const std::vector<float> &x, double f, double rate) {
-    const double w = 2.0 * M_PI * f / rate;
-    double re = 0, im = 0;
-    for (size_t n = 0; n < x.size(); ++n) {
-        re += double(x[n]) * std::cos(w * double(n));
-        im -= double(x[n]) * std::sin(w * double(n));
+// |X(f)| of a response at each frequency by Goertzel's recursion, in
+// double, eight frequencies side by side (independent recursions: the
+// processor overlaps them).
+std::vector<double> Magnitudes(const float *x, size_t n, const std::vector<double> &f,
+                               double rate) {
+    constexpr size_t kSide = 8;
+    std::vector<double> magnitude(f.size());
+    for (size_t first = 0; first < f.size(); first += kSide) {
+        double k[kSide], s1[kSide] = {}, s2[kSide] = {};
+        for (size_t m = 0; m < kSide; ++m)
+            k[m] = first + m < f.size() ? 2.0 * std::cos(2.0 * M_PI * f[first + m] / rate) : 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double v = double(x[i]);
+            for (size_t m = 0; m < kSide; ++m) {
+                const double s = v + k[m] * s1[m] - s2[m];
+                s2[m] = s1[m];
+                s1[m] = s;
+            }
+        }
+        for (size_t m = 0; m < kSide && first + m < f.size(); ++m) {
+            const double w = 2.0 * M_PI * f[first + m] / rate;
+            const double re = s1[m] - s2[m] * std::cos(w), im = s2[m] * std::sin(w);
+            magnitude[first + m] = std::sqrt(re * re + im * im);
+        }
     }
-    return std::sqrt(re * re + im * im);
+    return magnitude;
 }
 
-double LargestError(const std::vector<float> &response, const std::vector<double> &levels,
-                    double rate) {
+struct Errors {
+    double points = 0, between = -1e30, below = -1e30;
+};
+
+Errors Measure(const float *x, size_t n, const std::vector<double> &levels, double rate,
+               bool spectrum, fftw_plan plan, double *in, fftw_complex *out) {
     const std::vector<double> centre = Centres();
-    double largest = 0;
-    const auto check = [&](double f, double target) {
-        const double db = 20.0 * std::log10(Magnitude(response, f, rate));
-        largest = std::max(largest, std::fabs(db - target));
-    };
-    for (int i = 0; i < kBands; ++i) {
-        if (2.0 * centre[size_t(i)] >= rate)
-            continue; // a silent band
-        check(centre[size_t(i)], levels[size_t(i)]);
-        if (i + 1 < kBands && 2.0 * centre[size_t(i) + 1] < rate)
-            check(std::sqrt(centre[size_t(i)] * centre[size_t(i) + 1]),
-                  0.5 * (levels[size_t(i)] + levels[size_t(i) + 1]));
+    std::vector<int> sounding;
+    for (int i = 0; i < kBands; ++i)
+        if (2.0 * centre[size_t(i)] < rate)
+            sounding.push_back(i);
+    Errors e;
+    double highest = -1e30;
+    for (int i : sounding)
+        highest = std::max(highest, levels[size_t(i)]);
+    std::vector<double> frequency, target;
+    for (size_t k = 0; k < sounding.size(); ++k) {
+        const size_t i = size_t(sounding[k]);
+        frequency.push_back(centre[i]);
+        target.push_back(levels[i]);
+        if (k + 1 < sounding.size()) {
+            const size_t j = size_t(sounding[k + 1]);
+            frequency.push_back(std::sqrt(centre[i] * centre[j]));
+            target.push_back(0.5 * (levels[i] + levels[j]));
+        }
     }
-    return largest;
+    const std::vector<double> magnitude = Magnitudes(x, n, frequency, rate);
+    for (size_t k = 0; k < frequency.size(); ++k)
+        e.points = std::max(e.points, std::fabs(20.0 * std::log10(magnitude[k]) - target[k]));
+    if (!spectrum)
+        return e;
+    for (size_t i = 0; i < n; ++i)
+        in[i] = double(x[i]);
+    fftw_execute(plan);
+    const double bin = rate / double(n);
+    const auto bin_db = [&](size_t b) {
+        return 10.0 * std::log10(out[b][0] * out[b][0] + out[b][1] * out[b][1]);
+    };
+    for (size_t b = 0; double(b) * bin < 20.0; ++b)
+        e.below = std::max(e.below, bin_db(b) - highest);
+    for (size_t k = 0; k + 1 < sounding.size(); ++k) {
+        const size_t i = size_t(sounding[k]), j = size_t(sounding[k + 1]);
+        const double low = std::min(levels[i], levels[j]), high = std::max(levels[i], levels[j]);
+        for (size_t b = size_t(centre[i] / bin) + 1; double(b) * bin < centre[j]; ++b) {
+            const double v = bin_db(b);
+            e.between = std::max(e.between, std::max(v - high, low - v));
+        }
+    }
+    return e;
 }
 
 // The README's table: a row a setting, "| NAME | 32 kHz | 44.1 kHz | 48 kHz |
-// 96 kHz |", each cell "PLAIN / ACCURATE" as this program prints them.
+// 96 kHz |", each cell as this program prints it.
 const std::vector<double> kReadmeRates = {32000, 44100, 48000, 96000};
 
 // The README's cell for `name` at `rate`, or "" when it has none.
@@ -131,53 +225,128 @@ std::string ReadmeCell(const std::string &readme, const std::string &name, doubl
     return "";
 }
 
+int failures = 0;
+
+void Fail(const std::string &what) {
+    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
+    ++failures;
+}
+
+// A table row: printed, and compared with the README's cell at this rate.
+void Row(const std::string &name, const std::string &cell, double rate) {
+    std::printf("| %s | %s |\n", name.c_str(), cell.c_str());
+    const std::string said = ReadmeCell(MARBLIT_README, name, rate);
+    if (said != cell)
+        Fail(name + ": the README's table says '" + said + "' at " + std::to_string(int(rate)) +
+             " Hz, measured '" + cell + "'");
+}
+
+std::string Format(const char *format, double a, double b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+int WriteSettings(const char *path) {
+    std::ofstream out(path);
+    out << kNamed.size() << ";\n";
+    std::vector<std::vector<double>> all;
+    for (const Setting &s : kNamed)
+        all.push_back(s.levels);
+    for (const std::vector<double> &l : RoughSettings())
+        all.push_back(l);
+    for (const std::vector<double> &l : all) {
+        for (int i = 0; i < kBands; ++i)
+            out << (i ? " " : "") << l[size_t(i)];
+        out << ";\n";
+    }
+    return out ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: check_accuracy RESULT.wav CONSOLE.log\n");
+    if (argc == 3 && std::string(argv[1]) == "settings")
+        return WriteSettings(argv[2]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: check_accuracy settings FILE | check_accuracy DIR\n");
         return 2;
     }
-    int failures = 0;
-    std::ifstream log(argv[2]);
+    const std::string dir = argv[1];
+    std::ifstream log(dir + "/console.log");
     for (std::string line; std::getline(log, line);)
-        if (line.find("error") != std::string::npos) {
-            std::fprintf(stderr, "FAIL: Pd posted: %s\n", line.c_str());
-            ++failures;
+        if (line.find("error") != std::string::npos)
+            Fail("Pd posted: " + line);
+    const std::vector<std::vector<double>> rough = RoughSettings();
+    // Setting k's response in one mode, as float samples; empty when absent.
+    double rate = 0;
+    const auto response = [&](const char *mode, size_t k) {
+        const FloatSound sound =
+            ReadFloatSound(dir + "/" + mode + "-" + std::to_string(k) + ".wav");
+        if (!sound.error.empty() || sound.channels != 1) {
+            Fail(std::string("the response of setting ") + std::to_string(k) + ": " + sound.error);
+            return std::vector<float>();
         }
-    const FloatSound wav = ReadFloatSound(argv[1]);
-    if (!wav.error.empty() || wav.channels != int(2 * kSettings.size())) {
-        std::fprintf(stderr, "FAIL: %s\n",
-                     wav.error.empty() ? "the recording has a channel per object"
-                                       : wav.error.c_str());
+        rate = double(sound.sample_rate);
+        return sound.samples[0];
+    };
+    const size_t n = response("accurate", 0).size();
+    if (n == 0)
         return 1;
-    }
-    const double rate = double(wav.sample_rate);
-    std::printf("| setting | plain | accurate |  (largest error in dB at %g Hz)\n|---|---|---|\n",
+    std::vector<double> in(n);
+    fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(int(n), in.data(), out, FFTW_ESTIMATE);
+
+    std::printf("| setting | plain / accurate |  (largest error in dB at %g Hz)\n|---|---|\n",
                 rate);
-    for (size_t s = 0; s < kSettings.size(); ++s) {
-        const Setting &setting = kSettings[s];
-        const double plain = LargestError(wav.samples[2 * s], setting.levels, rate);
-        const double accurate = LargestError(wav.samples[2 * s + 1], setting.levels, rate);
-        std::printf("| %s | %.2f | %.2f |\n", setting.name, plain, accurate);
-        char measured[64];
-        std::snprintf(measured, sizeof measured, "%.2f / %.2f", plain, accurate);
-        const std::string said = ReadmeCell(MARBLIT_README, setting.name, rate);
-        if (said != measured) {
-            std::fprintf(stderr, "FAIL: %s: the README's table says '%s' at %g Hz, measured '%s'\n",
-                         setting.name, said.c_str(), rate, measured);
-            ++failures;
-        }
-        if (!(accurate <= setting.bound)) {
-            std::fprintf(stderr, "FAIL: %s: the accurate mode is %.3f dB off (at most %.2f)\n",
-                         setting.name, accurate, setting.bound);
-            ++failures;
-        }
-        if (!(plain > 4.0)) {
-            std::fprintf(stderr, "FAIL: %s: the plain mode is only %.3f dB off\n", setting.name,
-                         plain);
-            ++failures;
-        }
+    Errors worst;
+    const auto spread = [&](const Errors &e, const std::string &name) {
+        worst.between = std::max(worst.between, e.between);
+        worst.below = std::max(worst.below, e.below);
+        if (!(e.between <= kBetweenBound))
+            Fail(name + ": " +
+                 Format("%.2f dB outside its neighbours' levels between centres", e.between));
+        if (!(e.below <= kBelowBound))
+            Fail(name + ": " + Format("%.2f dB above the highest level below 20 Hz", e.below));
+    };
+    for (size_t s = 0; s < kNamed.size(); ++s) {
+        const Setting &setting = kNamed[s];
+        const std::vector<float> ra = response("accurate", s), rp = response("plain", s);
+        if (ra.size() != n || rp.size() != n)
+            return 1;
+        const Errors a = Measure(ra.data(), n, setting.levels, rate, true, plan, in.data(), out);
+        const Errors p = Measure(rp.data(), n, setting.levels, rate, false, plan, in.data(), out);
+        Row(setting.name, Format("%.2f / %.2f", p.points, a.points), rate);
+        spread(a, setting.name);
+        if (!(a.points <= setting.bound))
+            Fail(std::string(setting.name) +
+                 Format(": the accurate mode is %.3f dB off (at most %.2f)", a.points,
+                        setting.bound));
+        if (!(p.points > 4.0))
+            Fail(std::string(setting.name) +
+                 Format(": the plain mode is only %.3f dB off", p.points));
     }
+    double largest = 0, sum = 0;
+    for (size_t r = 0; r < rough.size(); ++r) {
+        const std::vector<float> ra = response("accurate", kNamed.size() + r);
+        if (ra.size() != n)
+            return 1;
+        const Errors a = Measure(ra.data(), n, rough[r], rate, true, plan, in.data(), out);
+        const std::string name = "rough setting " + std::to_string(r);
+        spread(a, name);
+        if (!(a.points <= kRoughBound))
+            Fail(name + Format(": the accurate mode is %.3f dB off (at most %.2f)", a.points,
+                               kRoughBound));
+        largest = std::max(largest, a.points);
+        sum += a.points;
+    }
+    Row("1000 rough settings (every band uniform in +-12 dB), accurate: largest (mean)",
+        Format("%.2f (%.2f)", largest, sum / double(rough.size())), rate);
+    Row("between neighbouring centres, accurate: furthest outside their levels",
+        Format("%.2f", worst.between), rate);
+    Row("below 20 Hz, accurate: highest above the highest level", Format("%.2f", worst.below),
+        rate);
+    fftw_destroy_plan(plan);
+    fftw_free(out);
     return failures ? 1 : 0;
 }
