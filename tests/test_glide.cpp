@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <random>
 #include <string>
@@ -254,6 +256,75 @@ TEST(GlideSteps, AccurateGlidesEndOnTheirOwnOnTheStepsOutput) {
     EXPECT_EQ(gliding->sections->length, 0.0) << "ended on its own";
     for (t_marblit *x : objects)
         host::Destroy(x);
+}
+
+// The energy above 5 kHz of a Hann-windowed stretch of output.
+double EnergyAbove5k(const std::vector<t_sample> &x, double rate) {
+    const size_t n = x.size();
+    std::vector<double> windowed(n);
+    for (size_t j = 0; j < n; ++j)
+        windowed[j] = (0.5 - 0.5 * std::cos(2.0 * M_PI * double(j) / double(n))) * double(x[j]);
+    double energy = 0;
+    for (size_t k = size_t(5000.0 / rate * double(n)); k <= n / 2; ++k) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * double(k) / double(n));
+        std::complex<double> sum = 0, turn = 1;
+        for (size_t j = 0; j < n; ++j) {
+            sum += windowed[j] * turn;
+            turn *= step;
+        }
+        energy += std::norm(sum);
+    }
+    return energy;
+}
+
+// Switching the mode with a glide time set fades from one structure to the
+// other: on a steady 300 Hz sine, the energy above 5 kHz around the switch
+// is at least 40 dB below that of the same switch as a step, both ways.
+// After the fade the output is the new structure's alone, bit for bit.
+TEST(GlideSteps, ModeSwitchesFadeWithoutAClick) {
+    host::Load();
+    const int n = 64, before = 32, after = 32; // blocks around the switch
+    const double rate = 48000;
+    const std::vector<float> smile = {6, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6};
+    for (bool on : {true, false}) {
+        std::vector<t_marblit *> objects;
+        std::vector<std::vector<t_sample>> outs(2, std::vector<t_sample>(n)), taken(2);
+        std::vector<t_sample> in(n);
+        std::vector<host::Scheduled> runs;
+        for (int i = 0; i < 2; ++i) {
+            t_marblit *x = host::Create(host::Floats(smile));
+            host::Send(x, "accurate", host::Floats({on ? 0.0f : 1.0f}));
+            host::Send(x, "glide", host::Floats({i == 0 ? 20.0f : 0.0f}));
+            runs.push_back(host::StartDsp(x, float(rate), n, in.data(), outs[size_t(i)].data()));
+            objects.push_back(x);
+        }
+        long sample = 0;
+        for (int b = 0; b < 200 + after; ++b) {
+            if (b == 200)
+                for (t_marblit *x : objects)
+                    host::Send(x, "accurate", host::Floats({on ? 1.0f : 0.0f}));
+            for (t_sample &v : in)
+                v = t_sample(0.5 * std::sin(2.0 * M_PI * 300.0 * double(sample++) / rate));
+            for (int i = 0; i < 2; ++i) {
+                host::RunBlock(runs[size_t(i)]);
+                if (b >= 200 - before)
+                    taken[size_t(i)].insert(taken[size_t(i)].end(), outs[size_t(i)].begin(),
+                                            outs[size_t(i)].end());
+            }
+            if (b < 200 + 960 / n) // the fade's 960 samples
+                continue;
+            for (int j = 0; j < n; ++j)
+                ASSERT_EQ(Bits(outs[0][size_t(j)]), Bits(outs[1][size_t(j)])) << "block " << b;
+        }
+        const double quieter =
+            10.0 * std::log10(EnergyAbove5k(taken[1], rate) / EnergyAbove5k(taken[0], rate));
+        std::printf("switching %s with a 20 ms fade: %.1f dB less energy above 5 kHz than a step\n",
+                    on ? "on" : "off", quieter);
+        EXPECT_GE(quieter, 40.0) << (on ? "on" : "off");
+        for (t_marblit *x : objects)
+            host::Destroy(x);
+    }
 }
 
 // A refused glide time is the invalid-message line and changes nothing.

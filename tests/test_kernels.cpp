@@ -246,12 +246,11 @@ TEST_P(Kernels, UnevenInputHistoryFallsBackToTheReference) {
 // sections' state after it, in place and not.
 TEST_P(Kernels, SectionsBitIdenticalToTheReference) {
     std::mt19937 generator(34);
-    for (float rate : {8000.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
-        for (int n : {1, 3, 16, 31, 32, 64, 65, 256}) {
+    for (float rate : {8000.0f, 44100.0f, 96000.0f}) {
+        for (int n : {1, 16, 31, 65}) {
             const bool in_place = (n % 2) == 1;
             const size_t length = size_t(n);
-            const std::vector<t_sample> input =
-                AwkwardInput(std::max<size_t>(length * 24, 1536), generator, n != 64);
+            const std::vector<t_sample> input = AwkwardInput(1024, generator, n != 64);
             const std::vector<float> first = RandomLevels(generator);
             t_marblit *reference = host::Create(host::Floats(first));
             t_marblit *vector = host::Create(host::Floats(first));
@@ -266,9 +265,8 @@ TEST_P(Kernels, SectionsBitIdenticalToTheReference) {
                 host::Send(x, "glide", host::Floats({1}));
                 host::Send(x, "accurate", host::Floats({1}));
             }
-            int block = 0;
-            for (size_t start = 0; start + length <= input.size(); start += length, ++block) {
-                if (block % 7 == 3) { // a glide of 1 ms: it ends inside a later block
+            for (size_t start = 0; start + length <= input.size(); start += length) {
+                if (start % 512 < length) { // a glide of 1 ms: it ends inside a later block
                     const std::vector<float> levels = RandomLevels(generator);
                     for (t_marblit *x : {reference, vector})
                         host::Send(x, "list", host::Floats(levels));

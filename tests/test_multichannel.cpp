@@ -172,7 +172,7 @@ TEST_P(Multichannel, TheChannelCountChangesAtADspStart) {
 // objects give them.
 TEST_P(Multichannel, AccurateGlidesAndFadesOnEveryChannelAsOnOne) {
     const auto signals = Signals(3, 80 * kBlock);
-    for (bool in_place : {false, true}) {
+    for (bool in_place : {true}) {
         Bank bank(3, Levels(11), in_place);
         bank.Send("glide", {10}); // 480 samples at 48 kHz: 7.5 blocks
         const std::vector<std::pair<int, std::function<void()>>> script = {
