@@ -138,8 +138,8 @@ void Register() {
             ->Apply(Measure);
         for (bool accurate : {false, true})
             benchmark::RegisterBenchmark(
-                ("Block/" + std::string(accurate ? "accurate/" : "plain/") + name).c_str(),
-                Block, &row, accurate)
+                ("Block/" + std::string(accurate ? "accurate/" : "plain/") + name).c_str(), Block,
+                &row, accurate)
                 ->Arg(16)
                 ->Arg(64)
                 ->Arg(256)

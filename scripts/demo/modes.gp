@@ -47,5 +47,5 @@ $sliders << EOD
 20480.002 8
 EOD
 plot dir."/response.dat" using 1:3 with lines lw 2 lc rgb "#d0602a" title "plain: each slider sets its band's gain", \
-     dir."/response.dat" using 1:6 with lines lw 2 lc rgb "#1f5fbf" title "accurate 1: the gains fitted to the sliders", \
+     dir."/response.dat" using 1:6 with lines lw 2 lc rgb "#1f5fbf" title "accurate 1: the resonators fitted to the sliders", \
      $sliders using 1:2 with points pt 7 ps 1.2 lc rgb "#000000" title "the sliders (level at each band's centre)"
