@@ -75,7 +75,9 @@ void Refit(t_marblit *x, bool step) {
     a.target = fitted;
 }
 
-void RefitTick(t_marblit *x) {
+// The refit clock's method: Pd calls it with the clock's owner.
+void RefitTick(void *owner) {
+    t_marblit *x = static_cast<t_marblit *>(owner);
     if (x->accurate && x->sections)
         Refit(x, false);
 }

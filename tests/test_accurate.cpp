@@ -361,8 +361,10 @@ TEST_F(Accurate, RefusalsChangeNothing) {
         host::Send(y, "accurate", host::Floats({1}));
         heap::FailAfter(-1);
         const std::vector<host::ConsoleLine> lines = host::TakeConsole();
-        if (y->accurate) // the allocations it needed were fewer than `fail`
+        if (y->accurate) { // the allocations it needed were fewer than `fail`
+            host::Destroy(y);
             continue;
+        }
         ASSERT_EQ(lines.size(), 1u) << fail;
         EXPECT_EQ(lines[0].text, "marblit~: out of memory");
         for (int i = 0; i < kBandCount; ++i)
