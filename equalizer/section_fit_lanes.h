@@ -12,8 +12,8 @@
 //     (w_r t_r) M[r][i], with w_r the row's weight (its grid point's weight
 //     over the target's magnitude) and t_r its target. Rows are taken
 //     kRowGroup at a time, each element's sum still in row order.
-//  2. Cholesky U^T U in place, row by row, each later row updated at once:
-//     row[k] = row[k] - U[j][i] U[j][k]. A pivot that is not positive (a
+//  2. Cholesky U^T U in place, row by row: row i's elements take, in order
+//     of j, row[k] = row[k] - U[j][i] U[j][k]. A pivot that is not positive (a
 //     column the grid cannot tell from the others, or a padding column)
 //     becomes kSmallestPivot, so the solve stays finite.
 //  3. The two substitutions, each sum in order.
@@ -100,27 +100,34 @@ template <class L> struct FitLanes {
         s.rhs[i] = v;
     }
 
-    // 2.
+    // 2. Row by row, each element's updates from the rows above in order
+    // (the order of the right-looking form, row[k] - U[j][i] U[j][k] for
+    // j = 0, 1, ...), the sum held in a register across them.
     static void Factor(const marblit_basis &b, marblit_fit_scratch &s) {
         const int n = b.unknowns;
         double(*a)[kUnknownLimit] = s.normal;
-        for (int j = 0; j < n; ++j) {
-            const double pivot = a[j][j] > 0.0 ? __builtin_sqrt(a[j][j]) : kSmallestPivot;
-            a[j][j] = pivot;
-            for (int i = j + 1; i < n; ++i)
-                a[j][i] = a[j][i] / pivot;
-            for (int i = j + 1; i < n; ++i)
-                Update(a[i], a[j], a[j][i], i, n);
+        for (int i = 0; i < n; ++i) {
+            UpdateRow(a, i, n);
+            const double pivot = a[i][i] > 0.0 ? __builtin_sqrt(a[i][i]) : kSmallestPivot;
+            a[i][i] = pivot;
+            for (int k = i + 1; k < n; ++k)
+                a[i][k] = a[i][k] / pivot;
         }
     }
-    __attribute__((always_inline)) static void Update(double *row, const double *pivot_row,
-                                                      double f, int from, int n) {
-        int k = from;
-        for (; k % W != 0; ++k)
-            row[k] = row[k] - f * pivot_row[k];
-        const D fv = L::Broadcast(f);
-        for (; k < n; k += W)
-            L::Store(row + k, L::Sub(L::Load(row + k), L::Mul(fv, L::Load(pivot_row + k))));
+    __attribute__((always_inline)) static void UpdateRow(double (*a)[kUnknownLimit], int i, int n) {
+        int k = i;
+        for (; k % W != 0; ++k) {
+            double v = a[i][k];
+            for (int j = 0; j < i; ++j)
+                v = v - a[j][i] * a[j][k];
+            a[i][k] = v;
+        }
+        for (; k < n; k += W) {
+            D v = L::Load(a[i] + k);
+            for (int j = 0; j < i; ++j)
+                v = L::Sub(v, L::Mul(L::Broadcast(a[j][i]), L::Load(a[j] + k)));
+            L::Store(a[i] + k, v);
+        }
     }
 
     // 3.
