@@ -136,36 +136,41 @@ class Accurate : public ::testing::Test {
     t_sample in[64] = {}, out[64] = {};
 };
 
-// The largest errors each kind of setting may have at every rate (dB), and
-// everywhere: within +-1.5 dB of the two neighbours' range between centres,
-// no more than 3 dB above the highest level below 20 Hz.
+// The largest errors each kind of setting may have (dB), and everywhere:
+// within +-1.5 dB of the two neighbours' range between centres, no more
+// than 3 dB above the highest level below 20 Hz. Every case at 48 kHz, the
+// first of each kind at the other rates (pd.accuracy measures them all at
+// every rate, in the host).
 TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
     std::mt19937 g(29);
     struct Case {
         std::string name;
         Levels levels;
         double bound;
+        bool every_rate;
     };
     std::vector<Case> cases = {
-        {"every band 0 dB", Flat(0), 0.05},
-        {"every band +12 dB", Flat(12), 0.05},
-        {"every band -60 dB", Flat(-60), 0.05},
-        {"smile", Smile(), 0.15},
-        {"telephone", Telephone(), 0.15},
-        {"band 17 at -24 dB", With(Flat(0), 17, -24), 0.2},
-        {"band 10 at +12 dB", With(Flat(0), 10, 12), 0.2},
-        {"band 12 at -11 dB (a dip of 10 to 12 dB)", With(Flat(0), 12, -11), 0.2},
-        {"band 5 at -18 dB, the rest +3", With(Flat(3), 5, -18), 0.2},
-        {"zigzag +-12 from band 0", Zigzag(12, 0), 0.6},
-        {"zigzag +-12 from band 1", Zigzag(12, 1), 0.6},
-        {"zigzag +-6", Zigzag(6, 0), 0.6},
+        {"every band 0 dB", Flat(0), 0.05, true},
+        {"every band +12 dB", Flat(12), 0.05, false},
+        {"every band -60 dB", Flat(-60), 0.05, false},
+        {"smile", Smile(), 0.15, true},
+        {"telephone", Telephone(), 0.15, false},
+        {"band 17 at -24 dB", With(Flat(0), 17, -24), 0.2, true},
+        {"band 10 at +12 dB", With(Flat(0), 10, 12), 0.2, false},
+        {"band 12 at -11 dB (a dip of 10 to 12 dB)", With(Flat(0), 12, -11), 0.2, false},
+        {"band 5 at -18 dB, the rest +3", With(Flat(3), 5, -18), 0.2, false},
+        {"zigzag +-12 from band 0", Zigzag(12, 0), 0.6, true},
+        {"zigzag +-12 from band 1", Zigzag(12, 1), 0.6, false},
+        {"zigzag +-6", Zigzag(6, 0), 0.6, false},
     };
     for (int i = 0; i < 3; ++i)
-        cases.push_back({"random walk " + std::to_string(i), Walk(g), 0.15});
+        cases.push_back({"random walk " + std::to_string(i), Walk(g), 0.15, false});
     for (int i = 0; i < 6; ++i)
-        cases.push_back({"rough " + std::to_string(i), Rough(g), 0.5});
+        cases.push_back({"rough " + std::to_string(i), Rough(g), 0.5, i == 0});
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 96000.0f}) {
         for (const Case &c : cases) {
+            if (rate != 48000.0f && !c.every_rate)
+                continue;
             t_marblit *x = Make(c.levels, rate);
             const Errors e = Measure(x);
             const std::string what = c.name + " at " + std::to_string(int(rate)) + " Hz";
