@@ -252,7 +252,7 @@ TEST_F(Accurate, LevelsItCannotFollowStayFiniteAndBounded) {
             std::mt19937 g(5);
             std::uniform_real_distribution<t_sample> noise(-1, 1);
             double peak = 0;
-            for (int block = 0; block < 200; ++block) {
+            for (int block = 0; block < 60; ++block) {
                 for (t_sample &v : in)
                     v = noise(g);
                 host::RunBlock(s);

@@ -266,7 +266,9 @@ TEST_P(Kernels, SectionsBitIdenticalToTheReference) {
                 host::Send(x, "accurate", host::Floats({1}));
             }
             for (size_t start = 0; start + length <= input.size(); start += length) {
-                if (start % 512 < length) { // a glide of 1 ms: it ends inside a later block
+                if (start / 512 !=
+                    (start + length) /
+                        512) { // at sample 512: a glide of 1 ms, ending inside a later block
                     const std::vector<float> levels = RandomLevels(generator);
                     for (t_marblit *x : {reference, vector})
                         host::Send(x, "list", host::Floats(levels));

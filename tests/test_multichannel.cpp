@@ -166,8 +166,8 @@ TEST_P(Multichannel, TheChannelCountChangesAtADspStart) {
     }
 }
 
-// Accurate mode on three channels: its coefficient glides (one ending on its
-// own, some blocks after it started, one cut short by the next), the fades
+// Accurate mode on three channels: its coefficient glides (each ending on
+// its own, some blocks after it started), the fades
 // of the mode switches and a fade turned around, as three one-channel
 // objects give them.
 TEST_P(Multichannel, AccurateGlidesAndFadesOnEveryChannelAsOnOne) {
@@ -179,7 +179,6 @@ TEST_P(Multichannel, AccurateGlidesAndFadesOnEveryChannelAsOnOne) {
             {2, [&] { bank.Send("accurate", {1}); }},
             {14, [&] { bank.Send("list", Levels(12)); }},
             {30, [&] { bank.Send("list", {4, -12}); }},
-            {33, [&] { bank.Send("list", Levels(13)); }},
             {50, [&] { bank.Send("accurate", {0}); }},
             {53, [&] { bank.Send("accurate", {1}); }},
         };

@@ -11,14 +11,15 @@
 // The settings: the named ones (the README's table rows), then kRough
 // settings with every band uniform in +-12 dB, independently, from a fixed
 // seed. Each is played as a cleared object's response to one impulse,
-// kLength samples long (twice that above 48 kHz: the lowest poles ring
-// longer), accurate mode and plain side by side.
+// kLength samples long (twice that above 48 kHz), accurate mode and plain
+// side by side: the lowest resonators' ring has fallen by 60 dB by then, so
+// the cut-off tail moves no figure by more than about 0.01 dB.
 //
 // Measured for every setting: the error in dB at each sounding band's
 // centre and at the geometric midpoint between each two neighbouring
 // sounding bands (a midpoint's target the mean of its neighbours' levels),
 // its largest; on the response's spectrum (every bin of an FFT of the whole
-// response), how far it strays outside its two neighbours' levels between
+// response padded to a power of two at least twice its length), how far it strays outside its two neighbours' levels between
 // two centres, and how far it rises above the highest level below 20 Hz.
 // Fails when an accurate error exceeds its setting's bound (at most 0.5 dB
 // on every rough setting), when a stray between centres exceeds 1.5 dB or a
@@ -42,7 +43,7 @@ namespace {
 
 constexpr int kBands = 31;
 constexpr int kRough = 1000;
-constexpr size_t kLength = 65536;
+constexpr size_t kLength = 49152;
 constexpr double kBetweenBound = 1.5;
 constexpr double kBelowBound = 3.0;
 constexpr double kRoughBound = 0.5;
@@ -151,6 +152,15 @@ std::vector<double> Magnitudes(const float *x, size_t n, const std::vector<doubl
     return magnitude;
 }
 
+// The spectrum's FFT length for a response of n samples: the power of two
+// at or above twice n.
+size_t FftLength(size_t n) {
+    size_t length = 1;
+    while (length < 2 * n)
+        length *= 2;
+    return length;
+}
+
 struct Errors {
     double points = 0, between = -1e30, below = -1e30;
 };
@@ -182,10 +192,12 @@ Errors Measure(const float *x, size_t n, const std::vector<double> &levels, doub
         e.points = std::max(e.points, std::fabs(20.0 * std::log10(magnitude[k]) - target[k]));
     if (!spectrum)
         return e;
-    for (size_t i = 0; i < n; ++i)
-        in[i] = double(x[i]);
+    // Padded with zeros to the FFT's length, a power of two above twice it.
+    const size_t padded = FftLength(n);
+    for (size_t i = 0; i < padded; ++i)
+        in[i] = i < n ? double(x[i]) : 0.0;
     fftw_execute(plan);
-    const double bin = rate / double(n);
+    const double bin = rate / double(padded);
     const auto bin_db = [&](size_t b) {
         return 10.0 * std::log10(out[b][0] * out[b][0] + out[b][1] * out[b][1]);
     };
@@ -293,9 +305,9 @@ int main(int argc, char **argv) {
     const size_t n = response("accurate", 0).size();
     if (n == 0)
         return 1;
-    std::vector<double> in(n);
-    fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(int(n), in.data(), out, FFTW_ESTIMATE);
+    std::vector<double> in(FftLength(n));
+    fftw_complex *out = fftw_alloc_complex(FftLength(n) / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(int(FftLength(n)), in.data(), out, FFTW_ESTIMATE);
 
     std::printf("| setting | plain / accurate |  (largest error in dB at %g Hz)\n|---|---|\n",
                 rate);
