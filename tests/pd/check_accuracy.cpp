@@ -19,8 +19,9 @@
 // centre and at the geometric midpoint between each two neighbouring
 // sounding bands (a midpoint's target the mean of its neighbours' levels),
 // its largest; on the response's spectrum (every bin of an FFT of the whole
-// response padded to a power of two at least twice its length), how far it strays outside its two neighbours' levels between
-// two centres, and how far it rises above the highest level below 20 Hz.
+// response, padded to a power of two at least twice its length), how far
+// it strays outside its two neighbours' levels between two centres, and how
+// far it rises above the highest level below 20 Hz.
 // Fails when an accurate error exceeds its setting's bound (at most 0.5 dB
 // on every rough setting), when a stray between centres exceeds 1.5 dB or a
 // rise below 20 Hz 3 dB, when the plain mode is not far off (it should be,
