@@ -51,6 +51,11 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
     if (sized && marblit_resize_channels(x, channels)) {
         x->routine = &marblit_best_routine();
     } else {
+        // A buffer that kept its old size is shorter than the block: none.
+        for (t_sample *t_marblit::*buffer : {&t_marblit::block_buffer, &t_marblit::fade_buffer}) {
+            marblit_release(x->*buffer);
+            x->*buffer = nullptr;
+        }
         x->routine = &marblit_silent_routine;
         pd_error(x, "marblit~: out of memory, output is silent until DSP restarts");
     }
@@ -74,7 +79,8 @@ t_int *marblit_perform(t_int *w) {
     const marblit_routine &routine = *x->routine;
     const marblit_kernel plain = x->glide.bands ? routine.glide : routine.rest;
     const bool sections = marblit_sections_ready(x);
-    const bool fade = sections && x->sections->fade_length > 0.0;
+    // (No fade buffer: a DSP start that could not have its memory, silent.)
+    const bool fade = sections && x->sections->fade_length > 0.0 && x->fade_buffer;
     const marblit_kernel accurate =
         sections && x->sections->length > 0.0 ? routine.sections_glide : routine.sections;
     for (int c = 0; c < x->scheduled_channels; ++c) {

@@ -378,6 +378,28 @@ TEST_F(Accurate, RefusalsChangeNothing) {
     }
 }
 
+// A DSP start that could not size its buffers for a longer block is silent,
+// through a mode switch's fade too (the fade's buffer of the shorter block is
+// not written past its end), until the next start.
+TEST_F(Accurate, ARefusedDspStartIsSilentThroughAFade) {
+    t_marblit *x = Make(Smile(), 48000);
+    host::Send(x, "glide", host::Floats({20}));
+    std::vector<t_sample> long_in(256, 0.5f), long_out(256, 1.0f);
+    heap::FailAfter(1); // the block buffer grows, the fade buffer does not
+    const host::Scheduled s = host::StartDsp(x, 48000, 256, long_in.data(), long_out.data());
+    heap::FailAfter(-1);
+    host::Send(x, "accurate", host::Floats({0}));
+    host::RunBlock(s);
+    for (t_sample v : long_out)
+        ASSERT_EQ(v, 0.0f);
+    const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "marblit~: out of memory, output is silent until DSP restarts");
+    host::RunBlock(host::StartDsp(x, 48000, 256, long_in.data(), long_out.data()));
+    EXPECT_NE(long_out[255], 0.0f);
+    host::Destroy(x);
+}
+
 // The fit's logarithm, exponential, sine and cosine against the C library's
 // over the ranges the fit uses them in: within a few units in the last place.
 TEST(ExactMath, AgreesWithTheLibraryToAFewUlp) {
