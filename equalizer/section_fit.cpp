@@ -126,7 +126,6 @@ void PlaceGrid(marblit_basis &b, Layout &layout) {
             add(u, kBetweenWeight);
     }
     b.grid = g;
-    b.rows = 2 * g;
 }
 
 // The target curve's value at u (octaves) as a row over the knots: linear
@@ -199,9 +198,8 @@ void PhaseRows(marblit_basis &b, const Layout &layout) {
     }
 }
 
-// The sections' poles, in order of frequency, and the columns of their
-// responses at the grid.
-void PlaceSections(marblit_basis &b, const t_marblit *x, double *pole_u) {
+// The sections' poles, in order of frequency.
+void PlaceSections(marblit_basis &b, const t_marblit *x) {
     const double rate = double(b.rate);
     b.sections = 0;
     for (int i = 0; i < kSectionLanes; ++i)
@@ -215,66 +213,82 @@ void PlaceSections(marblit_basis &b, const t_marblit *x, double *pole_u) {
             if (!(f < kTopPole * rate))
                 continue;
             Pole(f, rate, b.a1[b.sections], b.a2[b.sections]);
-            pole_u[b.sections++] = u;
+            b.sections = b.sections + 1;
         }
     }
-    b.unknowns = (1 + 2 * b.sections + 3) / 4 * 4;
+    b.unknowns = 1 + 2 * b.sections;
 }
 
-void FillColumns(marblit_basis &b, const Layout &layout) {
+// The unknowns' poles: 0 for d, then each section's p = (-a1 + j sqrt(4 a2 - a1^2)) / 2
+// (a resonator's poles are a conjugate pair), then their conjugates.
+void PlaceUnknowns(marblit_basis &b) {
+    const int n = b.sections;
+    for (int i = 0; i < kUnknownLimit; ++i) {
+        b.pole_re[i] = b.pole_im[i] = 0.0;
+        b.partner[i] = 0;
+    }
+    for (int q = 0; q < n; ++q) {
+        const double discriminant = 4.0 * b.a2[q] - b.a1[q] * b.a1[q];
+        const double im = 0.5 * __builtin_sqrt(discriminant > 0.0 ? discriminant : 0.0);
+        b.pole_re[1 + q] = b.pole_re[1 + n + q] = -0.5 * b.a1[q];
+        b.pole_im[1 + q] = im;
+        b.pole_im[1 + n + q] = -im;
+        b.partner[1 + q] = 1 + n + q;
+        b.partner[1 + n + q] = 1 + q;
+    }
+}
+
+// Complex 1 / (re + j im).
+void Reciprocal(double re, double im, double &out_re, double &out_im) {
+    const double norm = re * re + im * im;
+    out_re = re / norm;
+    out_im = -im / norm;
+}
+
+// The columns at the grid, and the table of 1 / (1 - pole_k conj(pole_i)).
+void FillResponses(marblit_basis &b, const Layout &layout) {
     const double rate = double(b.rate);
-    for (int r = 0; r < kRowLimit; ++r)
-        for (int c = 0; c < kUnknownLimit; ++c)
-            b.by_row[r][c] = 0.0;
+    const int n = b.unknowns;
+    for (int k = 0; k < kGridLimit; ++k)
+        for (int i = 0; i < kUnknownLimit; ++i)
+            b.response_re[k][i] = b.response_im[k][i] = 0.0;
     for (int k = 0; k < b.grid; ++k) {
         double s1, c1;
         SinCosAny(Pow2(layout.grid_u[k]) * kTwoPi / rate, s1, c1);
-        const double zr = c1, zi = -s1;                            // z^-1
-        const double z2r = zr * zr - zi * zi, z2i = 2.0 * zr * zi; // z^-2
-        b.by_row[2 * k][0] = 1.0;
-        for (int q = 0; q < b.sections; ++q) {
-            // 1 / (1 + a1 z^-1 + a2 z^-2)
-            const double dr = (1.0 + b.a1[q] * zr) + b.a2[q] * z2r;
-            const double di = b.a1[q] * zi + b.a2[q] * z2i;
-            const double norm = dr * dr + di * di;
-            const double pr = dr / norm, pi = -di / norm;
-            // (1 + z^-1) P and (1 - z^-1) P
-            const double sr = 1.0 + zr, si = zi, mr = 1.0 - zr, mi = -zi;
-            b.by_row[2 * k][2 * q + 1] = sr * pr - si * pi;
-            b.by_row[2 * k + 1][2 * q + 1] = sr * pi + si * pr;
-            b.by_row[2 * k][2 * q + 2] = mr * pr - mi * pi;
-            b.by_row[2 * k + 1][2 * q + 2] = mr * pi + mi * pr;
+        const double zr = c1, zi = -s1; // z^-1
+        for (int i = 0; i < n; ++i) {
+            const double pr = b.pole_re[i], pi = b.pole_im[i];
+            Reciprocal(1.0 - (pr * zr - pi * zi), -(pr * zi + pi * zr), b.response_re[k][i],
+                       b.response_im[k][i]);
         }
     }
-    // Unit weighted norm per column; padding columns stay zero (scale 0).
-    for (int c = 0; c < b.unknowns; ++c) {
-        double sum = 0.0;
-        for (int k = 0; k < b.grid; ++k) {
-            const double w = b.weight[k];
-            const double re = b.by_row[2 * k][c] * w, im = b.by_row[2 * k + 1][c] * w;
-            sum = sum + (re * re + im * im);
+    for (int k = 0; k < kUnknownLimit; ++k)
+        for (int i = 0; i < kUnknownLimit; ++i)
+            b.reciprocal_re[k][i] = b.reciprocal_im[k][i] = 0.0;
+    for (int k = 0; k < n; ++k)
+        for (int i = k; i < n; ++i) {
+            // pole_k conj(pole_i)
+            const double pr = b.pole_re[k] * b.pole_re[i] + b.pole_im[k] * b.pole_im[i];
+            const double pi = b.pole_im[k] * b.pole_re[i] - b.pole_re[k] * b.pole_im[i];
+            Reciprocal(1.0 - pr, -pi, b.reciprocal_re[k][i], b.reciprocal_im[k][i]);
         }
-        b.scale[c] = sum > 0.0 ? 1.0 / __builtin_sqrt(sum) : 0.0;
-        for (int r = 0; r < b.rows; ++r)
-            b.by_row[r][c] = b.by_row[r][c] * b.scale[c];
-    }
 }
 
 void MakeBasis(marblit_basis &b, const t_marblit *x) {
     static Layout layout;
-    static double pole_u[kSectionLanes];
     PlaceKnots(b, x, layout);
     b.sections = 0;
-    b.unknowns = 4;
-    b.grid = b.rows = 0;
+    b.unknowns = 1;
+    b.grid = 0;
     if (b.knots == 0)
         return;
     PlaceGrid(b, layout);
     for (int k = 0; k < b.grid; ++k)
         CurveRow(b, layout, layout.grid_u[k], b.curve[k]);
     PhaseRows(b, layout);
-    PlaceSections(b, x, pole_u);
-    FillColumns(b, layout);
+    PlaceSections(b, x);
+    PlaceUnknowns(b);
+    FillResponses(b, layout);
 }
 
 // The bases in use, one per rate.
@@ -390,12 +404,13 @@ void marblit_fit_sections(marblit_basis &b, const float *levels, marblit_fit_sol
     GridTargets(b, s);
     solve(b, s);
     const double top = exact::Exp(highest * kNeperPerDb);
-    out.d = s.solution[0] * b.scale[0] * top;
+    out.d = s.solution_re[0] * top;
     for (int q = 0; q < b.sections; ++q) {
-        const double sum = s.solution[2 * q + 1] * b.scale[2 * q + 1];  // 1 + z^-1
-        const double diff = s.solution[2 * q + 2] * b.scale[2 * q + 2]; // 1 - z^-1
-        out.b0[q] = (sum + diff) * top;
-        out.b1[q] = (sum - diff) * top;
+        // r = solution[1 + q] at p: b0 = 2 Re r, b1 = -2 Re(r conj(p))
+        const double rr = s.solution_re[1 + q], ri = s.solution_im[1 + q];
+        const double pr = b.pole_re[1 + q], pi = b.pole_im[1 + q];
+        out.b0[q] = (2.0 * rr) * top;
+        out.b1[q] = (-2.0 * (rr * pr + ri * pi)) * top;
     }
 }
 

@@ -27,8 +27,14 @@
 //     per sample rate, so the phase is a fixed linear map of the knots).
 //  4. One weighted least-squares solve for the complex response at the grid,
 //     each grid point's row weighted by its weight over the target's
-//     magnitude (the error counts relative to the target): the normal
-//     equations and their Cholesky factor (section_fit_lanes.h).
+//     magnitude (the error counts relative to the target). The unknowns are
+//     d and each section's residues at its two poles: the section
+//     (b0 + b1 z^-1) / ((1 - p z^-1)(1 - conj(p) z^-1)) is
+//     r / (1 - p z^-1) + conj(r) / (1 - conj(p) z^-1), so b0 = 2 Re r and
+//     b1 = -2 Re(r conj(p)). In these columns the normal matrix has a
+//     displacement structure, and its Cholesky factor comes from a generator
+//     of two columns (section_fit_lanes.h) at a few products per element,
+//     without forming the matrix.
 // What depends on the sample rate alone (the poles, the grid's responses,
 // the curve's and the phase's maps) is computed once per rate and shared
 // by every object at that rate.
@@ -47,7 +53,8 @@ constexpr int kPolesPerBand = 3;
 constexpr int kSectionCount = kBandCount * kPolesPerBand;
 // The fit's knots: a centre per band and a midpoint between neighbours.
 constexpr int kKnotCount = 2 * kBandCount - 1;
-// Unknowns: d, then two per section (see marblit_basis), padded to 4.
+// Unknowns: d, then a residue per pole (see marblit_basis), and room for
+// the last vector of them.
 constexpr int kUnknownLimit = 1 + 2 * kSectionCount + 1;
 // Grid points: the knots, one between each two, four below and above.
 constexpr int kGridLimit = kKnotCount + (kKnotCount - 1) + 8;
@@ -66,31 +73,38 @@ constexpr double kTopGrid = 0.49;
 struct marblit_fit_scratch {
     double knot[kKnotCount];
     double row_weight[kGridLimit], target[kRowLimit];
-    double normal[kUnknownLimit][kUnknownLimit];
-    double rhs[kUnknownLimit], solution[kUnknownLimit];
+    double sigma;                                    // the sum of the squared row weights
+    double x_re[kUnknownLimit], x_im[kUnknownLimit]; // the generator's two columns
+    double y_re[kUnknownLimit], y_im[kUnknownLimit];
+    double rhs_re[kUnknownLimit], rhs_im[kUnknownLimit]; // then the forward substitution's z
+    // Row k: column k of the Cholesky factor, from element k on.
+    double lower_re[kUnknownLimit][kUnknownLimit], lower_im[kUnknownLimit][kUnknownLimit];
+    double solution_re[kUnknownLimit], solution_im[kUnknownLimit];
 };
 
 // What the fit needs at one sample rate, shared by the objects at it.
 struct marblit_basis {
-    float rate;                   // the sample rate it is for
-    int users;                    // objects holding it
-    int sections;                 // sounding sections, in order of frequency
-    int unknowns;                 // 1 + 2 sections, padded to a multiple of 4 with zero columns
-    int knots;                    // sounding knots
-    int grid;                     // grid points
-    int rows;                     // 2 grid
-    int knot_band[kKnotCount][2]; // a knot's two bands (the same band for a centre)
+    float rate;                                  // the sample rate it is for
+    int users;                                   // objects holding it
+    int sections;                                // sounding sections, in order of frequency
+    int unknowns;                                // 1 + 2 sections
+    int knots;                                   // sounding knots
+    int grid;                                    // grid points
+    int knot_band[kKnotCount][2];                // a knot's two bands (the same band for a centre)
     double a1[kSectionLanes], a2[kSectionLanes]; // the poles (padding: 0)
     double weight[kGridLimit];                   // each grid point's weight
     double curve[kGridLimit][kKnotCount];        // grid dB from knot dB
     double phase[kGridLimit][kKnotCount];        // grid minimum phase (rad) from knot dB
-    // The unknowns' responses at the grid, the columns scaled to unit
-    // weighted norm: rows 2k (real part) and 2k + 1 (imaginary part) of grid
-    // point k. Unknown 0 is d; unknowns 2q + 1 and 2q + 2 are section q's
-    // numerators 1 + z^-1 and 1 - z^-1 (better conditioned than b0 and b1
-    // at low frequencies, where z^-1 is near 1).
-    double by_row[kRowLimit][kUnknownLimit];
-    double scale[kUnknownLimit]; // the columns' scale factors
+    // The unknowns: 0 is d, 1 + q and 1 + sections + q the residues of
+    // section q at its pole p and at conj(p); a column's pole (0 for d), and
+    // the column of the conjugate pole.
+    double pole_re[kUnknownLimit], pole_im[kUnknownLimit];
+    int partner[kUnknownLimit];
+    // The columns at the grid points: 1 / (1 - pole z^-1), grid point k's in
+    // row k (its conjugate point's are the partner columns' conjugates).
+    double response_re[kGridLimit][kUnknownLimit], response_im[kGridLimit][kUnknownLimit];
+    // 1 / (1 - pole_k conj(pole_i)) in row k, from element k on.
+    double reciprocal_re[kUnknownLimit][kUnknownLimit], reciprocal_im[kUnknownLimit][kUnknownLimit];
     marblit_fit_scratch scratch;
 };
 
