@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -53,6 +54,12 @@ Levels Walk(std::mt19937 &g) {
     Levels l{0};
     for (int i = 1; i < kBandCount; ++i)
         l.push_back(l.back() + step(g));
+    return l;
+}
+// A cliff: `low` dB up to band 14, `high` from band 15.
+Levels Cliff(float low, float high) {
+    Levels l = Flat(high);
+    std::fill(l.begin(), l.begin() + 15, low);
     return l;
 }
 Levels Rough(std::mt19937 &g) {
@@ -162,6 +169,7 @@ TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
         {"zigzag +-12 from band 0", Zigzag(12, 0), 0.6, true},
         {"zigzag +-12 from band 1", Zigzag(12, 1), 0.6, false},
         {"zigzag +-6", Zigzag(6, 0), 0.6, false},
+        {"a cliff between the slider's ends, -24 to +24 dB", Cliff(-24, 24), 0.5, true},
     };
     for (int i = 0; i < 3; ++i)
         cases.push_back({"random walk " + std::to_string(i), Walk(g), 0.15, false});
@@ -210,7 +218,8 @@ TEST_F(Accurate, FlatIsThePlainGain) {
 }
 
 // Levels far below the highest are followed as 60 dB below it: -200 dB is
-// fitted as -60, and -59 is not.
+// fitted as -60, and -59 is not. A cliff of the whole range, the fit's
+// worst-conditioned setting, is still followed at the 61 points.
 TEST_F(Accurate, FollowsSixtyDecibelsBelowTheHighest) {
     t_marblit *deep = Make(With(Flat(0), 10, -200), 48000);
     t_marblit *range = Make(With(Flat(0), 10, -60), 48000);
@@ -224,6 +233,11 @@ TEST_F(Accurate, FollowsSixtyDecibelsBelowTheHighest) {
     EXPECT_NEAR(Db(deep, deep->frequencies[10]), -60.0, 0.2);
     for (t_marblit *x : {deep, range, inside})
         host::Destroy(x);
+    for (float rate : {32000.0f, 96000.0f}) {
+        t_marblit *cliff = Make(Cliff(-60, 0), rate);
+        EXPECT_LE(Measure(cliff).points, 1.0) << "-60 to 0 dB at " << rate << " Hz";
+        host::Destroy(cliff);
+    }
 }
 
 // Levels the structure cannot follow: finite coefficients, no console line,

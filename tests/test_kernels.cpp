@@ -292,6 +292,30 @@ TEST_P(Kernels, SectionsBitIdenticalToTheReference) {
     }
 }
 
+// The refit's solve against the reference's, coefficient by coefficient:
+// the block output is rounded to the sample type, so a last-bit difference
+// in a coefficient may not show in it.
+TEST_P(Kernels, FitBitIdenticalToTheReference) {
+    std::mt19937 generator(35);
+    std::vector<t_sample> in(64), out(64);
+    for (float rate : {8000.0f, 44100.0f, 96000.0f}) {
+        t_marblit *x = host::Create(host::Floats(RandomLevels(generator)));
+        host::StartDsp(x, rate, 64, in.data(), out.data());
+        host::Send(x, "accurate", host::Floats({1}));
+        host::RunClocks();
+        marblit_basis &basis = *x->sections->basis;
+        for (int setting = 0; setting < 8; ++setting) {
+            const std::vector<float> levels = RandomLevels(generator);
+            marblit_coefficients expected, got;
+            marblit_fit_sections(basis, levels.data(), marblit_fit_solve_reference, expected);
+            marblit_fit_sections(basis, levels.data(), GetParam()->fit, got);
+            ASSERT_TRUE(SameBits(&expected, &got, sizeof expected))
+                << "rate " << rate << ", setting " << setting;
+        }
+        host::Destroy(x);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels, ::testing::ValuesIn(Routines(false)), RoutineName);
 // A build for a processor with no vector routine (32-bit ARM) has no rows to
 // compare.
