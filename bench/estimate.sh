@@ -2,7 +2,8 @@
 # Estimates, without the hardware, the cycles per band and sample of the
 # reference and the NEON routine on Apple M1 and Cortex-A72 (Raspberry Pi 4),
 # and of the reference and the SSE2 routine on an x86-64 model, at block
-# lengths 16, 64 and 1024, by one method (bench/estimate.py):
+# lengths 16, 64 and 1024, and of the NEON routine in accurate mode against
+# the plain one, by one method (bench/estimate.py):
 #   1. bench/profile_blocks, built statically for the processor, runs the
 #      routine under qemu twice, with 10 and 30 blocks, logging every
 #      translation block it executes (qemu -d in_asm,exec,nochain);
@@ -34,13 +35,15 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMARBLIT_BENCH=ON \
     -DMARBLIT_OBJECTS_DIR="$PWD/build/bench/objects" >/dev/null
 cmake --build build/bench -j "$jobs" --target profile_blocks >/dev/null
 
-# ARCH "QEMU [OPTIONS]" TRIPLE BINARY PATH LENGTH CPU: cycles per band and sample
+# ARCH "QEMU [OPTIONS]" TRIPLE BINARY PATH LENGTH CPU [accurate]: cycles per
+# band and sample (in accurate mode with the last argument)
 estimate() {
-    local arch=$1 qemu=$2 triple=$3 binary=$4 path=$5 n=$6 cpu=$7
-    local log=$work/$arch-$path-$n
+    local arch=$1 qemu=$2 triple=$3 binary=$4 path=$5 n=$6 cpu=$7 mode=${8:-}
+    local log=$work/$arch-$path-$n${mode:+-$mode}
     if [ ! -f "$log-30.log" ]; then
         for blocks in 10 30; do
-            $qemu -d in_asm,exec,nochain -D "$log-$blocks.log" "$binary" "$path" "$n" "$blocks"
+            $qemu -d in_asm,exec,nochain -D "$log-$blocks.log" "$binary" "$path" "$n" "$blocks" \
+                $mode
         done
     fi
     local cycles
@@ -66,6 +69,24 @@ table() {
     done
 }
 
+# MODEL ARCH QEMU TRIPLE BINARY VECTOR_PATH: accurate mode's block against
+# the plain one's on one routine
+accurate_table() {
+    local cpu=$1 arch=$2 qemu=$3 triple=$4 binary=$5 vector=$6
+    echo
+    echo "$cpu (llvm-mca model), $vector, accurate mode against plain:"
+    echo
+    echo "| block length | plain cycles/band-sample | accurate cycles/band-sample | accurate / plain |"
+    echo "|---|---|---|---|"
+    for n in "${lengths[@]}"; do
+        local p a
+        p=$(estimate "$arch" "$qemu" "$triple" "$binary" "$vector" "$n" "$cpu")
+        a=$(estimate "$arch" "$qemu" "$triple" "$binary" "$vector" "$n" "$cpu" accurate)
+        awk -v n="$n" -v p="$p" -v a="$a" \
+            'BEGIN { printf "| %d | %.2f | %.2f | %.2f |\n", n, p, a, a / p }'
+    done
+}
+
 arm=build/bench-arm64/bench/profile_blocks
 x86=build/bench/bench/profile_blocks
 table apple-m1 3.2 arm64 qemu-aarch64 aarch64 "$arm" neon
@@ -73,3 +94,8 @@ table cortex-a72 1.8 arm64 qemu-aarch64 aarch64 "$arm" neon
 # A processor without fast string instructions, so that the C library clears
 # and copies with vector loops: qemu runs a "rep stos" one step at a time.
 table znver3 4.5 x86 "qemu-x86_64 -cpu Nehalem" x86_64 "$x86" sse2
+accurate_table apple-m1 arm64 qemu-aarch64 aarch64 "$arm" neon
+accurate_table cortex-a72 arm64 qemu-aarch64 aarch64 "$arm" neon
+# No x86 row: the sections routine clears its partial sums with an inline
+# "rep stosq", which qemu steps one word at a time (each step counted as a
+# whole instruction); x86 is measured (scripts/bench.sh).

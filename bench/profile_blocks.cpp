@@ -3,19 +3,23 @@
 // instruction-level estimate of bench/estimate.sh, which runs it under qemu
 // twice with different block counts: what differs between the two runs is
 // the work of the extra blocks alone.
-//   profile_blocks ROUTINE BLOCK_LENGTH BLOCKS
-// ROUTINE: a name in the routine table (reference, sse2, avx2, neon).
+//   profile_blocks ROUTINE BLOCK_LENGTH BLOCKS [accurate]
+// ROUTINE: a name in the routine table (reference, sse2, avx2, neon);
+// accurate: in accurate mode (switched on, and its refit done, before the
+// blocks).
 #include "filter_bank.h"
 #include "host_double.h"
 #include "setting.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: profile_blocks ROUTINE BLOCK_LENGTH BLOCKS\n");
+    const bool accurate = argc == 5 && std::string(argv[4]) == "accurate";
+    if (argc != 4 && !accurate) {
+        std::fprintf(stderr, "usage: profile_blocks ROUTINE BLOCK_LENGTH BLOCKS [accurate]\n");
         return 2;
     }
     const marblit_routine *routine = marblit_routine_named(argv[1]);
@@ -29,6 +33,10 @@ int main(int argc, char **argv) {
     std::vector<t_sample> in = BenchInput(size_t(n)), out(in.size());
     host::ForceRoutine(routine->name);
     host::Scheduled s = host::StartDsp(x, kBenchRate, n, in.data(), out.data());
+    if (accurate) {
+        host::Send(x, "accurate", host::Floats({1}));
+        host::RunClocks();
+    }
     std::vector<t_int> words = s.words;
     for (int b = 0; b < blocks; ++b)
         s.routine(words.data());
