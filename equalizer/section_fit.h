@@ -73,7 +73,7 @@ constexpr double kTopGrid = 0.49;
 struct marblit_fit_scratch {
     double knot[kKnotCount];
     double row_weight[kGridLimit], target[kRowLimit];
-    double sigma;                                    // the sum of the squared row weights
+    double sigma; // the squared row weights summed over the grid (its conjugate half doubles it)
     double x_re[kUnknownLimit], x_im[kUnknownLimit]; // the generator's two columns
     double y_re[kUnknownLimit], y_im[kUnknownLimit];
     double rhs_re[kUnknownLimit], rhs_im[kUnknownLimit]; // then the forward substitution's z
