@@ -17,6 +17,8 @@ struct Avx2 {
     // Vectors filtered side by side: their y1, y2 fill 8 of the 16 vector
     // registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
+    // Accurate mode's sections side by side (sections_lanes.h).
+    static constexpr int kSectionsPerPass = 4;
     // During a glide, gains from the chunk's table (four samples per vector
     // fill it cheaply).
     static constexpr bool kGlideLines = false;

@@ -20,6 +20,8 @@ struct Lanes128 {
     // Vectors filtered side by side: their y1, y2 fill 8 of the 16 vector
     // registers, which leaves room for the rest.
     static constexpr int kGroupsPerPass = 4;
+    // Accurate mode's sections side by side (sections_lanes.h).
+    static constexpr int kSectionsPerPass = 4;
     // During a glide, gains formed in the sum from each band's line.
     static constexpr bool kGlideLines = true;
 

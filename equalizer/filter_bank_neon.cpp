@@ -21,6 +21,10 @@ struct Neon {
     // coefficients fill 24 of the 32 vector registers. (Why not eight:
     // bench/README.md.)
     static constexpr int kGroupsPerPass = 4;
+    // Accurate mode's sections side by side (sections_lanes.h): eight
+    // vectors' state in registers hides the recursion's latency (four on
+    // x86, with half the registers; bench/README.md).
+    static constexpr int kSectionsPerPass = 8;
     // During a glide, gains formed in the sum from each band's line, as on
     // SSE2 (two bands per vector).
     static constexpr bool kGlideLines = true;

@@ -17,7 +17,7 @@ template <class L> struct SectionLanes {
     using D = typename L::Doubles;
     static constexpr int W = L::kWidth;
     static constexpr int kVectors = kSectionLanes / W;
-    static constexpr int kPerPass = 4;
+    static constexpr int kPerPass = L::kSectionsPerPass;
     static constexpr int kPasses = kVectors / kPerPass;
     static constexpr int kSums = 4 / W; // vectors of partial sums per sample
     static_assert(4 % W == 0 && kVectors % kPerPass == 0, "whole groups and passes");
