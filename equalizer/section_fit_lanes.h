@@ -24,12 +24,12 @@
 //  3. Step k: a hyperbolic rotation rho = y_k / x_k, ch = sqrt(1 - |rho|^2)
 //     of every row i >= k, in the stable mixed form
 //       x'_i = (x_i - conj(rho) y_i) / ch,   y'_i = ch y_i - rho x'_i
-//     (y'_k = 0); column k of the factor L_ik = x'_i (conj(x'_k) / L_kk) R_ki,
-//     L_kk = |x'_k| sqrt(R_kk); then x_i = (conj(pole_i) - conj(pole_k)) R_ki
-//     x'_i, y_i = y'_i for the next step. The forward substitution runs
-//     alongside: z_k = rhs_k / L_kk, rhs_i = rhs_i - L_ik z_k. A step whose
-//     |rho| is not below 1 (a column the grid cannot tell from those before
-//     it) leaves its unknown out: 0, its column of the factor 0.
+//     (y'_k = 0); with t_i = x'_i R_ki, column k of the factor
+//     L_ik = (conj(x'_k) / L_kk) t_i, L_kk = |x'_k| sqrt(R_kk); then
+//     x_i = (conj(pole_i) - conj(pole_k)) t_i, y_i = y'_i for the next step. The forward
+//     substitution runs alongside: z_k = rhs_k / L_kk, rhs_i = rhs_i - L_ik z_k. A step whose |rho|
+//     is not below 1 (a column the grid cannot tell from those before it) leaves its unknown out:
+//     0, its column of the factor 0.
 //  4. The back substitution x_i = (z_i - sum over j > i of conj(L_ji) x_j) / L_ii,
 //     each sum in four partial sums (element j - i - 1 into sum (j - i - 1)
 //     mod 4, then (s0 + s1) + (s2 + s3)).
@@ -200,21 +200,20 @@ template <class L> struct FitLanes {
             const auto c = M::Broadcast(ch);
             M::Store(s.y_re + i, M::Sub(M::Mul(c, y_r), M::Sub(M::Mul(rr, nr), M::Mul(ri, ni))));
             M::Store(s.y_im + i, M::Sub(M::Mul(c, y_i), M::Add(M::Mul(rr, ni), M::Mul(ri, nr))));
-            // L_ik = (x' conj(x'_k) / L_kk) R_ki
+            // t = x' R_ki, L_ik = (conj(x'_k) / L_kk) t
             const auto kr = M::Load(b.reciprocal_re[k] + i), ki = M::Load(b.reciprocal_im[k] + i);
-            const auto qr = M::Sub(M::Mul(nr, M::Broadcast(cr)), M::Mul(ni, M::Broadcast(ci)));
-            const auto qi = M::Add(M::Mul(nr, M::Broadcast(ci)), M::Mul(ni, M::Broadcast(cr)));
-            const auto l_r = M::Sub(M::Mul(qr, kr), M::Mul(qi, ki));
-            const auto l_i = M::Add(M::Mul(qr, ki), M::Mul(qi, kr));
+            const auto tr = M::Sub(M::Mul(nr, kr), M::Mul(ni, ki));
+            const auto ti = M::Add(M::Mul(nr, ki), M::Mul(ni, kr));
+            const auto cvr = M::Broadcast(cr), cvi = M::Broadcast(ci);
+            const auto l_r = M::Sub(M::Mul(cvr, tr), M::Mul(cvi, ti));
+            const auto l_i = M::Add(M::Mul(cvr, ti), M::Mul(cvi, tr));
             M::Store(lr + i, l_r);
             M::Store(li + i, l_i);
-            // x = (conj(pole_i) - conj(pole_k)) R_ki x'
+            // x = (conj(pole_i) - conj(pole_k)) t
             const auto er = M::Sub(M::Load(b.pole_re + i), M::Broadcast(pr));
             const auto ei = M::Sub(M::Broadcast(pi), M::Load(b.pole_im + i));
-            const auto fr = M::Sub(M::Mul(er, kr), M::Mul(ei, ki));
-            const auto fi = M::Add(M::Mul(er, ki), M::Mul(ei, kr));
-            M::Store(s.x_re + i, M::Sub(M::Mul(fr, nr), M::Mul(fi, ni)));
-            M::Store(s.x_im + i, M::Add(M::Mul(fr, ni), M::Mul(fi, nr)));
+            M::Store(s.x_re + i, M::Sub(M::Mul(er, tr), M::Mul(ei, ti)));
+            M::Store(s.x_im + i, M::Add(M::Mul(er, ti), M::Mul(ei, tr)));
             // rhs = rhs - L_ik z_k
             const auto zvr = M::Broadcast(zr), zvi = M::Broadcast(zi);
             M::Store(s.rhs_re + i,
