@@ -202,8 +202,6 @@ void PhaseRows(marblit_basis &b, const Layout &layout) {
 void PlaceSections(marblit_basis &b, const t_marblit *x) {
     const double rate = double(b.rate);
     b.sections = 0;
-    for (int i = 0; i < kSectionLanes; ++i)
-        b.a1[i] = b.a2[i] = 0.0;
     for (int i = 0; i < kBandCount; ++i) {
         if (!(x->b0[i] > 0.0))
             continue;
@@ -277,9 +275,13 @@ void FillResponses(marblit_basis &b, const Layout &layout) {
 void MakeBasis(marblit_basis &b, const t_marblit *x) {
     static Layout layout;
     PlaceKnots(b, x, layout);
+    // Where no band sounds (a rate too low for the lowest) the sections stay silent:
+    // no poles, the padding lanes' a1 = a2 = 0, which the block routines run.
     b.sections = 0;
     b.unknowns = 1;
     b.grid = 0;
+    for (int i = 0; i < kSectionLanes; ++i)
+        b.a1[i] = b.a2[i] = 0.0;
     if (b.knots == 0)
         return;
     PlaceGrid(b, layout);

@@ -254,7 +254,8 @@ TEST_F(Accurate, LevelsItCannotFollowStayFiniteAndBounded) {
         {"every band at -200 dB", Flat(-200)},
         {"every band at -inf", Flat(-std::numeric_limits<float>::infinity())},
     };
-    for (float rate : {8000.0f, 22050.0f, 48000.0f, 192000.0f}) {
+    // 10 Hz: no band sounds, nor any section.
+    for (float rate : {10.0f, 8000.0f, 22050.0f, 48000.0f, 192000.0f}) {
         for (const auto &c : cases) {
             t_marblit *x = Make(c.second, rate);
             const marblit_accurate &a = *x->sections;
@@ -266,16 +267,20 @@ TEST_F(Accurate, LevelsItCannotFollowStayFiniteAndBounded) {
             std::mt19937 g(5);
             std::uniform_real_distribution<t_sample> noise(-1, 1);
             double peak = 0;
+            bool finite = true;
             for (int block = 0; block < 60; ++block) {
                 for (t_sample &v : in)
                     v = noise(g);
                 host::RunBlock(s);
-                for (t_sample v : out)
+                for (t_sample v : out) {
                     peak = std::max(peak, std::fabs(double(v)));
+                    finite = finite && std::isfinite(v);
+                }
             }
             // 770 dB is 3e38: the float range's end, where the output may overflow.
             if (c.first[0] != '-') {
                 EXPECT_LT(peak, 1e8) << c.first << " at " << rate;
+                EXPECT_TRUE(finite) << c.first << " at " << rate;
             }
             EXPECT_TRUE(host::TakeConsole().empty()) << c.first;
             host::Destroy(x);
