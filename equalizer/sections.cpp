@@ -1,8 +1,6 @@
 // Accurate mode's reference block routine (sections.h).
 #include "sections.h"
 
-#include <cstring>
-
 namespace {
 
 template <bool kGlide>
@@ -11,11 +9,7 @@ void SectionBlock(t_marblit *x, const marblit_state &state, const t_sample *in, 
     marblit_accurate &a = *x->sections;
     const marblit_coefficients &t = a.target;
     for (int start = 0; start < n; start += kChunkLength) {
-        const int count = n - start < kChunkLength ? n - start : kChunkLength;
-        for (int j = 0; j < count; ++j)
-            a.inputs[j] = double(in[start + j]);
-        for (int j = 0; j < 4 * count; ++j)
-            a.partial[j] = 0.0;
+        const int count = marblit_begin_chunk(a, in, start, n);
         for (int q = 0; q < kSectionLanes; ++q) {
             const double a1 = a.a1[q], a2 = a.a2[q];
             double s1 = state.s1[q], s2 = state.s2[q];

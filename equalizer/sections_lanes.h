@@ -51,11 +51,7 @@ template <class L> struct SectionLanes {
                       int n) {
         marblit_accurate &a = *x->sections;
         for (int start = 0; start < n; start += kChunkLength) {
-            const int count = n - start < kChunkLength ? n - start : kChunkLength;
-            for (int j = 0; j < count; ++j)
-                a.inputs[j] = double(in[start + j]);
-            for (int j = 0; j < 4 * count; ++j)
-                a.partial[j] = 0.0;
+            const int count = marblit_begin_chunk(a, in, start, n);
             for (int pass = 0; pass < kPasses; ++pass)
                 Pass<kLine>(a, state, pass, start, count);
             Outputs<kLine>(a, start, count, out + start);
