@@ -293,9 +293,27 @@ void MakeBasis(marblit_basis &b, const t_marblit *x) {
     FillResponses(b, layout);
 }
 
-// The bases in use, one per rate.
+// The bases in use, one per rate, and the flag that holds them (their
+// slots and users) for one acquire or release at a time.
 constexpr int kBasisSlots = 8;
 marblit_basis *bases[kBasisSlots];
+char bases_held;
+
+// Holds a flag for its scope, spinning while another thread holds it: for
+// the short, rare sections above (never in a block routine).
+class Hold {
+  public:
+    explicit Hold(char &flag) : flag_(flag) {
+        while (__atomic_test_and_set(&flag_, __ATOMIC_ACQUIRE)) {
+        }
+    }
+    ~Hold() { __atomic_clear(&flag_, __ATOMIC_RELEASE); }
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+
+  private:
+    char &flag_;
+};
 
 // ---- The refit ----------------------------------------------------------------
 
@@ -348,6 +366,7 @@ void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
 } // namespace
 
 marblit_basis *marblit_basis_acquire(const t_marblit *x) {
+    const Hold hold(bases_held);
     for (marblit_basis *b : bases)
         if (b && b->rate == x->sample_rate) {
             b->users = b->users + 1;
@@ -367,6 +386,7 @@ marblit_basis *marblit_basis_acquire(const t_marblit *x) {
         return nullptr;
     b->rate = x->sample_rate;
     b->users = 1;
+    b->scratch_held = 0;
     MakeBasis(*b, x);
     bases[slot] = b;
     return b;
@@ -375,6 +395,7 @@ marblit_basis *marblit_basis_acquire(const t_marblit *x) {
 void marblit_basis_release(marblit_basis *basis) {
     if (!basis)
         return;
+    const Hold hold(bases_held);
     basis->users = basis->users - 1;
     if (basis->users > 0)
         return;
@@ -389,6 +410,7 @@ void marblit_basis_release(marblit_basis *basis) {
 
 void marblit_fit_sections(marblit_basis &b, const float *levels, marblit_fit_solver solve,
                           marblit_coefficients &out) {
+    const Hold hold(b.scratch_held);
     marblit_fit_scratch &s = b.scratch;
     out.d = 0.0;
     for (int q = 0; q < kSectionLanes; ++q)

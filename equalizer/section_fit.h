@@ -68,8 +68,8 @@ constexpr double kBetweenWeight = 0.3;
 constexpr double kTopPole = 0.48;
 constexpr double kTopGrid = 0.49;
 
-// The refit's scratch: one per basis (the refits run one at a time, on the
-// host's one thread).
+// The refit's scratch: one per basis, held by one refit at a time (a host
+// with several instances may run them on several threads).
 struct marblit_fit_scratch {
     double knot[kKnotCount];
     double row_weight[kGridLimit], target[kRowLimit];
@@ -106,6 +106,7 @@ struct marblit_basis {
     // 1 / (1 - pole_k conj(pole_i)) in row k, from element k on.
     double reciprocal_re[kUnknownLimit][kUnknownLimit], reciprocal_im[kUnknownLimit][kUnknownLimit];
     marblit_fit_scratch scratch;
+    char scratch_held; // set while a refit uses the scratch (see marblit_fit_sections)
 };
 
 // The fitted coefficients: d, and b0, b1 per section (padding lanes 0).
@@ -126,7 +127,11 @@ void marblit_basis_release(marblit_basis *basis);
 using marblit_fit_solver = void (*)(const marblit_basis &, marblit_fit_scratch &);
 void marblit_fit_solve_reference(const marblit_basis &basis, marblit_fit_scratch &scratch);
 
-// The coefficients that follow `levels` (dB, one per band), by `solve`.
+// The coefficients that follow `levels` (dB, one per band), by `solve`. A
+// refit on another thread with the same basis waits for this one (one
+// refit, tens of microseconds); the bases' cache is held the same way by
+// acquire and release. Nothing else waits: the block routines never touch
+// either.
 void marblit_fit_sections(marblit_basis &basis, const float *levels, marblit_fit_solver solve,
                           marblit_coefficients &out);
 

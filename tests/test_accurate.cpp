@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -286,6 +288,32 @@ TEST_F(Accurate, LevelsItCannotFollowStayFiniteAndBounded) {
             host::Destroy(x);
         }
     }
+}
+
+// Refits on two threads with one basis (two host instances at one rate, as
+// a plugin host may run them) each get their own levels' coefficients: the
+// scratch is held by one refit at a time.
+TEST_F(Accurate, RefitsOnTwoThreadsShareTheBasisSafely) {
+    t_marblit *x = Make(Smile(), 48000);
+    marblit_basis &basis = *x->sections->basis;
+    std::mt19937 g(41);
+    const Levels levels[2] = {Rough(g), Zigzag(12, 0)};
+    marblit_coefficients expected[2];
+    for (int t = 0; t < 2; ++t)
+        marblit_fit_sections(basis, levels[t].data(), marblit_fit_solve_reference, expected[t]);
+    int wrong[2] = {0, 0};
+    auto refit = [&](int t) {
+        for (int i = 0; i < 100; ++i) {
+            marblit_coefficients got;
+            marblit_fit_sections(basis, levels[t].data(), marblit_fit_solve_reference, got);
+            wrong[t] += std::memcmp(&got, &expected[t], sizeof got) != 0;
+        }
+    };
+    std::thread other(refit, 1);
+    refit(0);
+    other.join();
+    EXPECT_EQ(wrong[0] + wrong[1], 0);
+    host::Destroy(x);
 }
 
 // A level message refits once the logical time is over (its clock), one
