@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -222,10 +223,16 @@ TEST_F(FilterBank, GainChangeIsAStepAtTheNextBlockAndLeavesTheFiltersAlone) {
 }
 
 // Amplitude of the steady output of a sine at a band's centre, by a least
-// squares fit of sine and cosine at that frequency after the transient.
+// squares fit of sine and cosine at that frequency after the transient. A
+// band's transient lasts in proportion to 1/f (its bandwidth is a third of
+// an octave): each band settles and is measured for as many of its time
+// constants as the 20 Hz band in 1.5 s and 0.5 s, and for no fewer than
+// 1024 and 4096 samples.
 double CentreGain(t_marblit *x, int band, float sample_rate) {
     const double f = x->frequencies[band];
-    const size_t settle = size_t(sample_rate * 1.5f), measure = size_t(sample_rate * 0.5f);
+    const double scale = 20.0 / f;
+    const size_t settle = std::max<size_t>(1024, size_t(double(sample_rate) * 1.5 * scale));
+    const size_t measure = std::max<size_t>(4096, size_t(double(sample_rate) * 0.5 * scale));
     std::vector<float> input(settle + measure);
     for (size_t j = 0; j < input.size(); ++j)
         input[j] = static_cast<float>(std::sin(6.283185307179586 * f * double(j) / sample_rate));
