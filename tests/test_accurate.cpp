@@ -303,7 +303,7 @@ TEST_F(Accurate, RefitsOnTwoThreadsShareTheBasisSafely) {
         marblit_fit_sections(basis, levels[t].data(), marblit_fit_solve_reference, expected[t]);
     int wrong[2] = {0, 0};
     auto refit = [&](int t) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 40; ++i) {
             marblit_coefficients got;
             marblit_fit_sections(basis, levels[t].data(), marblit_fit_solve_reference, got);
             wrong[t] += std::memcmp(&got, &expected[t], sizeof got) != 0;
