@@ -9,9 +9,9 @@
 //    plain routine's block, side by side.
 // Prints Google Benchmark's lines with the median of the repetitions; the
 // figures are in docs/performance.md.
-#include "accurate.h"
-#include "host_double.h"
-#include "routines.h"
+#include "accurate/accurate.h"
+#include "fake_host.h"
+#include "simd/routines.h"
 #include "setting.h"
 
 #include <benchmark/benchmark.h>
@@ -63,7 +63,7 @@ void OneBand(benchmark::State &state, const marblit_routine *row) {
         host::Send(x, "list", host::Floats({17, positions[next]}));
         host::RunClocks();
         next = (next + 1) % positions.size();
-        benchmark::DoNotOptimize(x->sections->target.d);
+        benchmark::DoNotOptimize(x->accurate->target.d);
     }
     host::Destroy(x);
 }
@@ -86,7 +86,7 @@ void WholeList(benchmark::State &state, const marblit_routine *row) {
         host::Send(x, "list", host::Floats(settings[next]));
         host::RunClocks();
         next = (next + 1) % settings.size();
-        benchmark::DoNotOptimize(x->sections->target.d);
+        benchmark::DoNotOptimize(x->accurate->target.d);
     }
     host::Destroy(x);
 }

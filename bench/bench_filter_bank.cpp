@@ -6,9 +6,9 @@
 // Prints Google Benchmark's own lines, then tables of ns per band and
 // sample, the speed-up over the reference, and the cost of a block during a
 // glide against one at rest.
-#include "filter_bank.h"
-#include "host_double.h"
-#include "routines.h"
+#include "plain/bank.h"
+#include "fake_host.h"
+#include "simd/routines.h"
 #include "setting.h"
 
 #include <benchmark/benchmark.h>

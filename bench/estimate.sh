@@ -96,6 +96,6 @@ table cortex-a72 1.8 arm64 qemu-aarch64 aarch64 "$arm" neon
 table znver3 4.5 x86 "qemu-x86_64 -cpu Nehalem" x86_64 "$x86" sse2
 accurate_table apple-m1 arm64 qemu-aarch64 aarch64 "$arm" neon
 accurate_table cortex-a72 arm64 qemu-aarch64 aarch64 "$arm" neon
-# No x86 row: the sections routine clears its partial sums with an inline
+# No x86 row: the resonators routine clears its partial sums with an inline
 # "rep stosq", which qemu steps one word at a time (each step counted as a
 # whole instruction); x86 is measured (scripts/bench.sh).

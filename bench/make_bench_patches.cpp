@@ -9,8 +9,8 @@
 // All take one shared [noise~], send the sum to [dac~], and quit after
 // SECONDS of audio at RATE Hz.
 //   make_bench_patches DIR CHANNELS SECONDS RATE
-#include "filter_bank.h"
-#include "host_double.h"
+#include "plain/bank.h"
+#include "fake_host.h"
 
 #include <cstdio>
 #include <cstdlib>

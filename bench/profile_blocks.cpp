@@ -7,8 +7,8 @@
 // ROUTINE: a name in the routine table (reference, sse2, avx2, neon);
 // accurate: in accurate mode (switched on, and its refit done, before the
 // blocks).
-#include "filter_bank.h"
-#include "host_double.h"
+#include "plain/bank.h"
+#include "fake_host.h"
 #include "setting.h"
 
 #include <cstdio>

@@ -1,10 +1,11 @@
-// The DSP method: what a DSP start sizes, designs and schedules, and the
-// routine the host runs every block.
-#include "accurate.h"
-#include "filter_bank.h"
+// The DSP method and the block routine the host runs (dsp.h).
+#include "dsp.h"
+#include "accurate/accurate.h"
 #include "glide.h"
 #include "host_features.h"
-#include "routines.h"
+#include "memory.h"
+#include "plain/bank.h"
+#include "simd/routines.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -60,9 +61,9 @@ void marblit_dsp(t_marblit *x, t_signal **sp) {
         pd_error(x, "marblit~: out of memory, output is silent until DSP restarts");
     }
 
-    marblit_design_bands(x);
+    marblit_plain_prepare(x);
     // Accurate mode's basis and refit for a new sample rate.
-    if (!marblit_accurate_dsp(x, channels))
+    if (!marblit_accurate_prepare(x, channels))
         pd_error(x, "marblit~: out of memory, accurate mode sounds plain until DSP restarts");
     dsp_add(marblit_perform, 4, t_int(sp[0]->s_vec), t_int(sp[1]->s_vec), t_int(n), t_int(x));
 }
@@ -77,31 +78,31 @@ t_int *marblit_perform(t_int *w) {
     // Every channel's block sees the glides where they are; they move on
     // once the block is done.
     const marblit_routine &routine = *x->routine;
-    const marblit_kernel plain = x->glide.bands ? routine.glide : routine.rest;
-    const bool sections = marblit_sections_ready(x);
+    const marblit_block plain = x->glide.bands ? routine.plain_glide : routine.plain_rest;
+    const bool resonators = marblit_accurate_ready(x);
     // (No fade buffer: a DSP start that could not have its memory, silent.)
-    const bool fade = sections && x->sections->fade_length > 0.0 && x->fade_buffer;
-    const marblit_kernel accurate =
-        sections && x->sections->length > 0.0 ? routine.sections_glide : routine.sections;
+    const bool fade = resonators && x->accurate->fade_length > 0.0 && x->fade_buffer;
+    const marblit_block accurate =
+        resonators && x->accurate->length > 0.0 ? routine.accurate_glide : routine.accurate_rest;
     for (int c = 0; c < x->scheduled_channels; ++c) {
         const marblit_state state = c < x->channels ? marblit_channel_state(x, c) : marblit_state{};
         const t_sample *const channel_in = in + size_t(c) * size_t(n);
         t_sample *const channel_out = out + size_t(c) * size_t(n);
         if (fade) {
-            // The plain bank first: it reads the input before the sections
+            // The plain bank first: it reads the input before the resonators
             // may overwrite it (in and out can be the same memory).
             plain(x, state, channel_in, x->fade_buffer, n);
             accurate(x, state, channel_in, channel_out, n);
             marblit_fade_mix(x, x->fade_buffer, channel_out, n);
-        } else if (sections && x->accurate) {
+        } else if (resonators && x->accurate_on) {
             accurate(x, state, channel_in, channel_out, n);
         } else {
             plain(x, state, channel_in, channel_out, n);
         }
     }
     if (x->glide.bands)
-        marblit_glides_advance(x, n);
-    if (sections)
+        marblit_glide_advance(x, n);
+    if (resonators)
         marblit_accurate_advance(x, n);
     return w + 5;
 }

@@ -1,7 +1,6 @@
 // Starting the glides of changed gains, and moving them on block by block.
 #include "glide.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -20,9 +19,7 @@ int BandsGliding(const marblit_glides &glide) {
 } // namespace
 
 double marblit_glide_length(const t_marblit *x) {
-    if (!(x->sample_rate > 0.0f))
-        return 0.0;
-    return std::floor(double(x->glide.ms) * double(x->sample_rate) / 1000.0 + 0.5);
+    return marblit_line_length(x->glide.ms, x->sample_rate);
 }
 
 void marblit_glide_to(t_marblit *x, const float *gains, bool step) {
@@ -35,7 +32,7 @@ void marblit_glide_to(t_marblit *x, const float *gains, bool step) {
             const double from =
                 marblit_glide_gain(glide, i, glide.position[i], double(x->gains[i]));
             glide.from[i] = from;
-            glide.slope[i] = (double(gains[i]) - from) / length;
+            glide.slope[i] = marblit_line_slope(from, double(gains[i]), length);
             glide.length[i] = length;
             glide.position[i] = 0.0;
         } else {
@@ -46,13 +43,12 @@ void marblit_glide_to(t_marblit *x, const float *gains, bool step) {
     glide.bands = BandsGliding(glide);
 }
 
-void marblit_glides_advance(t_marblit *x, int n) {
+void marblit_glide_advance(t_marblit *x, int n) {
     marblit_glides &glide = x->glide;
     for (int i = 0; i < kBandCount; ++i) {
         if (!(glide.length[i] > 0.0))
             continue;
-        glide.position[i] += double(n);
-        if (!(glide.position[i] < glide.length[i]))
+        if (!marblit_line_advance(glide.position[i], glide.length[i], n))
             Rest(glide, i);
     }
     glide.bands = BandsGliding(glide);

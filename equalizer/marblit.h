@@ -1,6 +1,8 @@
 // marblit~: 31-band graphic equalizer with bands a third of an octave wide.
-// The instance record and the functions the object's source files share.
-// Nothing here is exported from the module except marblit_tilde_setup.
+// The instance record, the sizes every part shares, and the block routine's
+// signature. The functions live beside their definitions: marblit_tilde.h
+// (registration, creation), messages.h, dsp.h, glide.h, memory.h,
+// plain/bank.h, accurate/accurate.h, simd/routines.h.
 #ifndef MARBLIT_MARBLIT_H
 #define MARBLIT_MARBLIT_H
 
@@ -24,12 +26,12 @@ struct t_marblit;
 struct marblit_accurate;
 struct marblit_routine;
 
-// Accurate mode's sections (section_fit.h), padded to whole groups of four.
-constexpr int kSectionLanes = 96;
+// Accurate mode's resonators (accurate/basis.h), padded to whole groups of four.
+constexpr int kResonatorLanes = 96;
 
 // The filter state of one channel: the previous two inputs and outputs of
 // each of the kBandCount bands, and (null before accurate mode is first
-// switched on) accurate mode's: each section's last two recursion values.
+// switched on) accurate mode's: each resonator's last two recursion values.
 struct marblit_state {
     double *x1, *x2, *y1, *y2;
     double *s1, *s2;
@@ -38,8 +40,8 @@ struct marblit_state {
 // One block of one channel through the filter bank: reads n samples of in,
 // writes n of out, moves the channel's state on; in and out may be the same
 // memory.
-using marblit_kernel = void (*)(t_marblit *x, const marblit_state &state, const t_sample *in,
-                                t_sample *out, int n);
+using marblit_block = void (*)(t_marblit *x, const marblit_state &state, const t_sample *in,
+                               t_sample *out, int n);
 
 // The vector routines' copy of the coefficients, padded to kLaneCount lanes,
 // and the scratch they fill with one chunk of band outputs. Refreshed at every
@@ -54,7 +56,7 @@ struct marblit_lanes {
     double history_products[kChunkLength];   // b1 times each sample's x1
     double gains[kLaneCount];                // the block's gains in double (lane 31 unused)
     // During a glide: each band's gain at each sample of a chunk, or each
-    // band's line and the chunk's sample numbers (filter_bank_lanes.h).
+    // band's line and the chunk's sample numbers (plain/bank_lanes.h).
     double glide_gains[kBandCount * kChunkLength];
     double glide_from[kLaneCount], glide_slope[kLaneCount], glide_at[kLaneCount];
     double glide_samples[kChunkLength];
@@ -92,8 +94,8 @@ struct t_marblit {
     float bandwidth;        // width of every band in octaves (1/3)
     t_sample *block_buffer; // one block of the band sum, sized at DSP start
 
-    // Chosen at DSP start (routines.h): its `rest` runs every block, or its
-    // `glide` while a glide is in progress.
+    // Chosen at DSP start (simd/routines.h): a row of block routines, one
+    // for each mode, at rest and during a glide.
     const marblit_routine *routine;
     // A multichannel signal (Pd 0.54 and later): every channel through its
     // own filters. Channel 0's state is x1..y2 above; channels 1 and up keep
@@ -103,15 +105,15 @@ struct t_marblit {
     int scheduled_channels; // channels the scheduled routine runs
     double *channel_state;
     // The levels in dB: the gains are each level's DbToA, and accurate mode's
-    // coefficients their fit (section_fit.h), refitted whenever the levels
+    // coefficients their fit (accurate/fit.h), refitted whenever the levels
     // or the sample rate change.
     float levels[kBandCount];
-    int accurate; // non-zero: accurate mode
-    // Accurate mode's coefficients, glide and fade (accurate.h), from the
-    // first switch-on; null before. Its filter state: kSectionStates arrays
-    // of kSectionLanes doubles per channel.
-    marblit_accurate *sections;
-    double *section_state;
+    int accurate_on; // non-zero: accurate mode
+    // Accurate mode's coefficients, glide and fade (accurate/accurate.h),
+    // from the first switch-on; null before. Its filter state:
+    // kResonatorStates arrays of kResonatorLanes doubles per channel.
+    marblit_accurate *accurate;
+    double *accurate_state;
     t_clock *refit_clock;  // the refit of level changes, at the end of the logical time
     t_sample *fade_buffer; // one block of the structure faded out, sized at DSP start
     marblit_glides glide;
@@ -130,52 +132,16 @@ static inline marblit_lanes &marblit_lanes_of(t_marblit *x) {
 // The state arrays of one channel, and channel c's state (c < channels).
 // Static, as marblit_lanes_of: no copy compiled for AVX2 is shared.
 constexpr int kStateArrays = 4;
-constexpr int kSectionStates = 2;
+constexpr int kResonatorStates = 2;
 static inline marblit_state marblit_channel_state(const t_marblit *x, int c) {
-    double *const sections =
-        x->section_state ? x->section_state + std::size_t(c) * kSectionStates * kSectionLanes
-                         : nullptr;
-    double *const s2 = sections ? sections + kSectionLanes : nullptr;
+    double *const s1 = x->accurate_state
+                           ? x->accurate_state + std::size_t(c) * kResonatorStates * kResonatorLanes
+                           : nullptr;
+    double *const s2 = s1 ? s1 + kResonatorLanes : nullptr;
     if (c == 0)
-        return {x->x1, x->x2, x->y1, x->y2, sections, s2};
+        return {x->x1, x->x2, x->y1, x->y2, s1, s2};
     double *const base = x->channel_state + std::size_t(c - 1) * kStateArrays * kBandCount;
-    return {base, base + kBandCount, base + 2 * kBandCount, base + 3 * kBandCount, sections, s2};
+    return {base, base + kBandCount, base + 2 * kBandCount, base + 3 * kBandCount, s1, s2};
 }
-
-extern "C" {
-// The module entry: the only symbol the host looks up.
-MARBLIT_API void marblit_tilde_setup(void);
-}
-
-extern t_class *marblit_class;
-
-// Registration and lifecycle (marblit_tilde.cpp).
-void *marblit_new(t_symbol *s, int argc, t_atom *argv);
-void marblit_free(t_marblit *x);
-
-// Filter bank (filter_bank.cpp).
-void marblit_dsp(t_marblit *x, t_signal **sp);
-t_int *marblit_perform(t_int *w);
-
-// Control messages (messages.cpp).
-void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
-// Levels and gains (levels.cpp, glide.cpp). The gains of the record's
-// levels (DbToA of each), and in accurate mode a refit of them at the end
-// of the logical time (one for all the changes made at it).
-void marblit_update_gains(t_marblit *x);
-
-// The gain of a level in dB: false, and gain unusable, when the atom is not a
-// number or its gain is not finite (a NaN level, or one above about 770 dB,
-// where 10^(level/20) leaves the float range). Very negative levels give 0.
-bool marblit_level_gain(const t_atom &level, float &gain);
-// The kBandCount levels of argv into levels, only when argc is kBandCount
-// and every level has a gain (creation arguments and messages).
-bool marblit_take_levels(int argc, const t_atom *argv, float *levels);
-
-// Heap seam: the module links the C library's allocator behind these; the
-// unit tests link one that can be told to fail.
-void *marblit_allocate(std::size_t bytes);
-void *marblit_reallocate(void *block, std::size_t bytes);
-void marblit_release(void *block);
 
 #endif // MARBLIT_MARBLIT_H

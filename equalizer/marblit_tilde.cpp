@@ -1,8 +1,11 @@
 // Registration of the marblit~ class, creation and destruction of instances.
-#include "marblit.h"
-#include "accurate.h"
+#include "marblit_tilde.h"
+#include "accurate/accurate.h"
+#include "dsp.h"
 #include "host_features.h"
-#include "routines.h"
+#include "memory.h"
+#include "messages.h"
+#include "simd/routines.h"
 
 #include <cstddef>
 #include <cstring>
@@ -50,9 +53,9 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     x->channels = 1; // until a DSP start brings a multichannel signal
     x->scheduled_channels = 1;
     x->channel_state = nullptr;
-    x->accurate = 0;
-    x->sections = nullptr;
-    x->section_state = nullptr;
+    x->accurate_on = 0;
+    x->accurate = nullptr;
+    x->accurate_state = nullptr;
     x->refit_clock = nullptr;
     x->fade_buffer = nullptr;
     x->glide = marblit_glides{}; // every band at rest, glide time 0: changes are steps
@@ -110,7 +113,7 @@ void marblit_free(t_marblit *x) {
         marblit_release(x->channel_state);
         x->channel_state = nullptr;
     }
-    marblit_accurate_free(x);
+    marblit_accurate_release(x);
 }
 
 extern "C" void marblit_tilde_setup(void) {

@@ -1,6 +1,5 @@
-// The module's heap: the C library's allocator. (The unit tests link their own
-// version of this file, which can be told to fail.)
-#include "marblit.h"
+// The module's heap: the C library's allocator (memory.h).
+#include "memory.h"
 
 #include <cstdlib>
 

@@ -4,9 +4,12 @@
 // dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
-#include "accurate.h"
+// From the levels to what the block routines apply: each band's gain (its
+// level's DbToA), and in accurate mode the resonators' coefficients,
+// refitted once the logical time of the change is over.
+#include "messages.h"
+#include "accurate/accurate.h"
 #include "glide.h"
-#include "marblit.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,6 +36,14 @@ int64_t WholeBand(t_float number) {
 }
 
 } // namespace
+
+void marblit_update_gains(t_marblit *x) {
+    float gains[kBandCount];
+    for (int i = 0; i < kBandCount; ++i)
+        gains[i] = DbToA(x->levels[i]);
+    marblit_glide_to(x, gains); // a step, or a glide when a glide time is set
+    marblit_schedule_refit(x);
+}
 
 bool marblit_level_gain(const t_atom &level, float &gain) {
     if (level.a_type != A_FLOAT)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package of one architecture, from the builds scripts/package.sh
 # made: the folder marblit~/ (the module for that architecture, the patches
-# of equalizer/, the library metadata, README.md, LICENSE) under
+# of patches/, the library metadata, README.md, LICENSE) under
 # /usr/lib/pd/extra/, where Debian's Pd looks by default, named as Debian
 # names its Pd externals (pd-NAME):
 #   scripts/debian_package.sh amd64|arm64|armhf VERSION DEST
@@ -29,7 +29,7 @@ mkdir -p "$folder" "$doc" "$stage/DEBIAN"
 
 install -m 0644 "build/cross/$build/objects/$module" "$folder/"
 "$strip" --strip-unneeded --remove-section=.comment --remove-section=.note "$folder/$module"
-install -m 0644 equalizer/*.pd "build/cross/$build/marblit~-meta.pd" README.md LICENSE "$folder/"
+install -m 0644 patches/*.pd "build/cross/$build/marblit~-meta.pd" README.md LICENSE "$folder/"
 
 # The copyright file in Debian's machine-readable format, the licence text
 # from LICENSE.

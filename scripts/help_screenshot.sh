@@ -91,7 +91,7 @@ help_picture() { # OUT.png
 #X msg 10 40 \; pd dsp 1;
 #X connect 0 0 1 0;
 EOF
-    open_window 'marblit~-help.pd' "$top/equalizer/marblit~-help.pd" "$work/dsp_on.pd"
+    open_window 'marblit~-help.pd' "$top/patches/marblit~-help.pd" "$work/dsp_on.pd"
     # The smile preset, then the 1k slider (band 17) from 0 dB up to about +12.
     click 360 660
     sleep 0.5

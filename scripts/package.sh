@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the module for every platform it ships for and packs them, with the
-# patches (every .pd in equalizer/: the help, the multichannel example, the
+# patches (every .pd in patches/: the help, the multichannel example, the
 # panel abstraction and its help), the library metadata, README.md and
 # LICENSE, into one package
 # for Pd's package manager (deken) in dist/, and into a Debian package for
@@ -88,7 +88,7 @@ pack_dek() {
         find "build/cross/$b/objects" -maxdepth 1 -type f -name 'marblit~.*' ! -name '*.pd' \
             -exec cp {} "$stage/marblit~/" \;
     done
-    cp equalizer/*.pd build/cross/linux-amd64-32/marblit~-meta.pd README.md LICENSE \
+    cp patches/*.pd build/cross/linux-amd64-32/marblit~-meta.pd README.md LICENSE \
         "$stage/marblit~/"
     (cd "$stage" && cmake -E tar cf "$dest/$name.dek" --format=zip "marblit~")
     (cd "$dest" && sha256sum "$name.dek" >"$name.dek.sha256")

@@ -15,8 +15,8 @@
 //       through [tabwrite~], which is modelled as in the other host tests).
 //   check_demo check-accurate INPUT OUTPUT L0 ... L30
 //       the same with every equalizer in accurate mode (set before DSP starts)
-#include "filter_bank.h"
-#include "host_double.h"
+#include "plain/bank.h"
+#include "fake_host.h"
 
 #include <sndfile.h>
 

@@ -8,7 +8,7 @@
 //    not one level or gain changed; if taken, no line and only the levels it
 //    names changed; the gains are DbToA of the levels; in accurate mode
 //    (after "accurate" with a non-zero number, once a DSP start has designed
-//    the bands) the sections' coefficients, after the refit's clock, are the
+//    the bands) the resonators' coefficients, after the refit's clock, are the
 //    fit of the levels computed afresh: the same bits, whatever came before,
 //    and finite.
 // A usable level is a number whose gain DbToA is finite (not NaN, not above
@@ -17,10 +17,10 @@
 // sets the glide time (0 to kLongestGlide ms), and the glides in progress
 // stay whole (CheckGlides).
 // Out-of-bounds access anywhere shows as an ASan report.
-#include "filter_bank.h"
-#include "accurate.h"
+#include "plain/bank.h"
+#include "accurate/accurate.h"
 #include "glide.h"
-#include "host_double.h"
+#include "fake_host.h"
 
 #include <cmath>
 #include <cstdint>
@@ -147,17 +147,17 @@ void ExpectedGains(const t_marblit *, const float *levels, float *gains) {
 // In accurate mode, once the refit's clock has fired: the coefficients are
 // the levels' fit, finite, and so is the glide toward them.
 void CheckCoefficients(t_marblit *x) {
-    if (!x->accurate || !marblit_sections_ready(x))
+    if (!x->accurate_on || !marblit_accurate_ready(x))
         return;
-    const marblit_accurate &a = *x->sections;
+    const marblit_accurate &a = *x->accurate;
     marblit_coefficients fitted;
-    marblit_fit_sections(*a.basis, x->levels, marblit_fit_solve_reference, fitted);
+    marblit_accurate_fit(*a.basis, x->levels, marblit_fit_solve_reference, fitted);
     if (std::memcmp(&fitted, &a.target, sizeof fitted))
         Fail("the coefficients are not the fit of the levels");
     for (const marblit_coefficients *c : {&a.target, &a.from, &a.slope}) {
         if (!std::isfinite(c->d))
             Fail("a coefficient is not finite");
-        for (int q = 0; q < kSectionLanes; ++q)
+        for (int q = 0; q < kResonatorLanes; ++q)
             if (!std::isfinite(c->b0[q]) || !std::isfinite(c->b1[q]))
                 Fail("a coefficient is not finite");
     }
@@ -189,7 +189,7 @@ void Message(t_marblit *x, Input &in) {
     const std::vector<t_atom> atoms = Atoms(in);
     float levels[kBandCount];
     std::memcpy(levels, x->levels, sizeof levels);
-    const int mode = x->accurate;
+    const int mode = x->accurate_on;
     bool accepted = false;
     if (std::strcmp(selector, "list") == 0) {
         if (atoms.size() == 31 && AllUsableLevels(atoms)) {
@@ -230,13 +230,13 @@ void Message(t_marblit *x, Input &in) {
                                    : glide_ms))
         Fail("the glide time is not the one last accepted");
     if (!accepted) {
-        if (x->accurate != mode)
+        if (x->accurate_on != mode)
             Fail("a refused message changed the mode");
         CheckGains(x, before, "a refused message changed a gain");
         return;
     }
     if (std::strcmp(selector, "accurate") == 0 &&
-        x->accurate != (atoms[0].a_w.w_float != 0.0f ? 1 : 0))
+        x->accurate_on != (atoms[0].a_w.w_float != 0.0f ? 1 : 0))
         Fail("accurate did not set the mode");
     float expected[kBandCount];
     ExpectedGains(x, levels, expected);
@@ -294,9 +294,9 @@ void Blocks(t_marblit *x, Input &in) {
                 if (!std::isfinite(values[i]))
                     Fail("the filter state holds a non-finite value after a block");
         for (const double *values : {state.s1, state.s2})
-            for (int q = 0; values && q < kSectionLanes; ++q)
+            for (int q = 0; values && q < kResonatorLanes; ++q)
                 if (!std::isfinite(values[q]))
-                    Fail("the sections' state holds a non-finite value after a block");
+                    Fail("the resonators' state holds a non-finite value after a block");
     }
 }
 

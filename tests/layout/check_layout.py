@@ -10,14 +10,14 @@ and with --cords no connection passes
 through a box it does not connect (--cords-top: in the patch's own canvas,
 not in its subpatches). A canvas of a background colour (a [cnv]
 larger than a label's dot) is meant to lie under things and is not counted.
-Box sizes follow Pd's own text layout (scripts/pd_layout.py). Prints each fault and
+Box sizes follow Pd's own text layout (panel/pd_layout.py). Prints each fault and
 exits 1 on any.
 """
 import os
 import re
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "panel"))
 from pd_layout import font_cell, text_size  # noqa: E402
 
 IOWIDTH = 7

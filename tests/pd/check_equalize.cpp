@@ -4,8 +4,8 @@
 // same blocks (the marker channel shows where the patch sent them).
 //
 //   check_equalize RESULT.wav CONSOLE.log
-#include "filter_bank.h"
-#include "host_double.h"
+#include "plain/bank.h"
+#include "fake_host.h"
 #include "sound_files.h"
 
 #include <cmath>

@@ -7,8 +7,8 @@
 //     by [tabwrite~] as 0, which is how Pd's recorder stores such values);
 //     every other sample, and above all every one after a bad block, is
 //     finite and recorded exactly as the reference computes it.
-#include "filter_bank.h"
-#include "host_double.h"
+#include "plain/bank.h"
+#include "fake_host.h"
 #include "sound_files.h"
 
 #include <cmath>

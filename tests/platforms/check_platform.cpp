@@ -1,6 +1,7 @@
 // The input file every platform test feeds its host, and the check of what
 // the host recorded from platform.pd (and, for one channel, what the same
-// object in accurate mode gave: the fitted gains' bits show in every sample):
+// object in accurate mode gave: the fitted coefficients' bits show in every
+// sample):
 //
 //   check_platform make INPUT.wav [CHANNELS]
 //   check_platform check RESULT.wav INPUT.wav CONSOLE.log
@@ -15,8 +16,8 @@
 // change in the middle of them, so the glide's gains show in every sample.
 // Since every host reads the same file, each host that passes gives the same
 // bits as every other.
-#include "filter_bank.h"
-#include "host_double.h"
+#include "plain/bank.h"
+#include "fake_host.h"
 
 #include <sndfile.h>
 

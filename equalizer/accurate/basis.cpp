@@ -1,0 +1,319 @@
+// Accurate mode's basis (basis.h): made at the first DSP start at a sample
+// rate, shared by every object at that rate, kept in a small cache.
+#include "accurate/basis.h"
+#include "accurate/exact_math.h"
+#include "memory.h"
+
+namespace {
+
+using exact::kNeperPerDb;
+using exact::kTwoPi;
+using exact::Log2;
+using exact::Pow2;
+using exact::SinCosAny;
+
+constexpr double kHalfLn2 = 0.34657359027997264; // ln 2 / 2
+constexpr double kPoleWidth = 1.0 / 6.0;         // octaves
+constexpr double kPoleSpread = 1.0 / 9.0;        // octaves between a band's poles
+constexpr double kOutsideStep = 1.0 / 6.0;       // octaves between the outer grid points
+constexpr int kOutsidePoints = 4;                // below and above the knots
+
+// Gauss-Legendre nodes and weights of 8 points on [0, 1].
+constexpr int kNodes = 8;
+constexpr double kNode[kNodes] = {0.019855071751231856, 0.10166676129318664, 0.23723379504183550,
+                                  0.40828267875217510,  0.59171732124782490, 0.76276620495816450,
+                                  0.89833323870681336,  0.98014492824876814};
+constexpr double kNodeWeight[kNodes] = {
+    0.050614268145188130, 0.11119051722668724, 0.15685332293894364, 0.18134189168918100,
+    0.18134189168918100,  0.15685332293894364, 0.11119051722668724, 0.050614268145188130};
+
+double Magnitude(double v) {
+    return v < 0.0 ? -v : v;
+}
+
+// A resonator's a1, a2 at f Hz, width octaves wide (the band design's
+// formula in exact maths).
+void Pole(double f, double rate, double &a1, double &a2) {
+    const double w0 = f * kTwoPi / rate;
+    double s, c;
+    exact::SinCos(w0, s, c);
+    const double y = w0 * (kPoleWidth * kHalfLn2) / s;
+    const double alpha = s * ((exact::Exp(y) - exact::Exp(-y)) * 0.5);
+    const double d = 1.0 + alpha;
+    a1 = (c * -2.0) / d;
+    a2 = (1.0 - alpha) / d;
+}
+
+// The integral over [0, 1] of ln|t - a| dt: F(1 - a) - F(-a) with
+// F(y) = y (ln|y| - 1), F(0) = 0.
+double LogIntegral(double a) {
+    auto f = [](double y) { return y == 0.0 ? 0.0 : y * (exact::Ln(Magnitude(y)) - 1.0); };
+    return f(1.0 - a) - f(-a);
+}
+
+// The grid's and knots' layout at a rate: positions in octaves above 1 Hz.
+struct Layout {
+    double knot_u[kKnotCount];
+    double grid_u[kGridLimit];
+    int grid_segment[kGridLimit]; // the knot interval a grid point lies in (-1 below, knots-1
+                                  // above)
+    double grid_t[kGridLimit];    // where in it, 0 to 1
+};
+
+void PlaceKnots(marblit_basis &b, const t_marblit *x, Layout &layout) {
+    int sounding[kBandCount], bands = 0;
+    for (int i = 0; i < kBandCount; ++i)
+        if (x->b0[i] > 0.0)
+            sounding[bands++] = i;
+    b.knots = 0;
+    for (int k = 0; k < bands; ++k) {
+        const int i = sounding[k];
+        b.knot_band[b.knots][0] = b.knot_band[b.knots][1] = i;
+        layout.knot_u[b.knots++] = Log2(double(x->frequencies[i]));
+        if (k + 1 < bands) {
+            const int j = sounding[k + 1];
+            b.knot_band[b.knots][0] = i;
+            b.knot_band[b.knots][1] = j;
+            layout.knot_u[b.knots++] =
+                0.5 * (Log2(double(x->frequencies[i])) + Log2(double(x->frequencies[j])));
+        }
+    }
+}
+
+void PlaceGrid(marblit_basis &b, Layout &layout) {
+    const double top = Log2(kTopGrid * double(b.rate));
+    int g = 0;
+    auto add = [&](double u, double weight) {
+        layout.grid_u[g] = u;
+        b.weight[g++] = weight;
+    };
+    for (int i = kOutsidePoints; i >= 1; --i)
+        add(layout.knot_u[0] - double(i) * kOutsideStep, kBetweenWeight);
+    for (int m = 0; m < b.knots; ++m) {
+        add(layout.knot_u[m], 1.0);
+        if (m + 1 < b.knots)
+            add(0.5 * (layout.knot_u[m] + layout.knot_u[m + 1]), kBetweenWeight);
+    }
+    for (int i = 1; i <= kOutsidePoints; ++i) {
+        const double u = layout.knot_u[b.knots - 1] + double(i) * kOutsideStep;
+        if (u < top)
+            add(u, kBetweenWeight);
+    }
+    b.grid = g;
+}
+
+// The target curve's value at u (octaves) as a row over the knots: linear
+// between two knots, the end knot's value beyond them.
+void CurveRow(const marblit_basis &b, const Layout &layout, double u, double *row) {
+    for (int m = 0; m < b.knots; ++m)
+        row[m] = 0.0;
+    if (b.knots == 1 || u <= layout.knot_u[0]) {
+        row[0] = 1.0;
+        return;
+    }
+    if (u >= layout.knot_u[b.knots - 1]) {
+        row[b.knots - 1] = 1.0;
+        return;
+    }
+    int s = 0;
+    while (s < b.knots - 2 && u >= layout.knot_u[s + 1])
+        s = s + 1;
+    const double t = (u - layout.knot_u[s]) / (layout.knot_u[s + 1] - layout.knot_u[s]);
+    row[s] = 1.0 - t;
+    row[s + 1] = t;
+}
+
+// The minimum phase at each grid point as a row over the knots (dB):
+//   phase(w) = -(1/pi) integral over 0..pi of l'(theta) K(w, theta) dtheta,
+//   K = ln|sin((w - theta)/2) / sin((w + theta)/2)|
+// with l the log magnitude (nepers); l' is zero outside the knots, and on
+// each knot interval (t from 0 to 1) l is linear, so dl = (l1 - l0) dt and
+// the integral is a sum over the intervals of their level steps times the
+// integral of K over t. A log singularity at theta = w is taken out and
+// integrated exactly; the rest by Gauss-Legendre.
+void PhaseRows(marblit_basis &b, const Layout &layout) {
+    const double rate = double(b.rate);
+    const int segments = b.knots - 1;
+    for (int k = 0; k < b.grid; ++k)
+        for (int m = 0; m < b.knots; ++m)
+            b.phase[k][m] = 0.0;
+    if (segments < 1)
+        return;
+    // Half the angle at every node of every segment, its sine and cosine.
+    static double node_sin[kKnotCount][kNodes], node_cos[kKnotCount][kNodes];
+    for (int s = 0; s < segments; ++s) {
+        const double h = layout.knot_u[s + 1] - layout.knot_u[s];
+        for (int n = 0; n < kNodes; ++n) {
+            const double half = 0.5 * (Pow2(layout.knot_u[s] + h * kNode[n]) * kTwoPi / rate);
+            exact::SinCos(half, node_sin[s][n], node_cos[s][n]);
+        }
+    }
+    for (int k = 0; k < b.grid; ++k) {
+        double sw, cw;
+        exact::SinCos(0.5 * (Pow2(layout.grid_u[k]) * kTwoPi / rate), sw, cw);
+        for (int s = 0; s < segments; ++s) {
+            const double h = layout.knot_u[s + 1] - layout.knot_u[s];
+            const double a = (layout.grid_u[k] - layout.knot_u[s]) / h;
+            const bool near = a >= -1.0 && a <= 2.0;
+            double integral = near ? LogIntegral(a) : 0.0;
+            for (int n = 0; n < kNodes; ++n) {
+                const double minus = sw * node_cos[s][n] - cw * node_sin[s][n];
+                const double plus = sw * node_cos[s][n] + cw * node_sin[s][n];
+                double kernel = exact::Ln(Magnitude(minus) / Magnitude(plus));
+                if (near)
+                    kernel = kernel - exact::Ln(Magnitude(kNode[n] - a));
+                integral = integral + kNodeWeight[n] * kernel;
+            }
+            // The interval's step is knot s + 1's value less knot s's.
+            const double share = integral * (kNeperPerDb / exact::kPi);
+            b.phase[k][s] = b.phase[k][s] + share;
+            b.phase[k][s + 1] = b.phase[k][s + 1] - share;
+        }
+    }
+}
+
+// The resonators' poles, in order of frequency.
+void PlaceResonators(marblit_basis &b, const t_marblit *x) {
+    const double rate = double(b.rate);
+    b.resonators = 0;
+    for (int i = 0; i < kBandCount; ++i) {
+        if (!(x->b0[i] > 0.0))
+            continue;
+        for (int p = 0; p < kPolesPerBand; ++p) {
+            const double u = Log2(double(x->frequencies[i])) + double(p - 1) * kPoleSpread;
+            const double f = Pow2(u);
+            if (!(f < kTopPole * rate))
+                continue;
+            Pole(f, rate, b.a1[b.resonators], b.a2[b.resonators]);
+            b.resonators = b.resonators + 1;
+        }
+    }
+    b.unknowns = 1 + 2 * b.resonators;
+}
+
+// The unknowns' poles: 0 for d, then each resonator's p = (-a1 + j sqrt(4 a2 - a1^2)) / 2
+// (a resonator's poles are a conjugate pair), then their conjugates.
+void PlaceUnknowns(marblit_basis &b) {
+    const int n = b.resonators;
+    for (int i = 0; i < kUnknownLimit; ++i) {
+        b.pole_re[i] = b.pole_im[i] = 0.0;
+        b.partner[i] = 0;
+    }
+    for (int q = 0; q < n; ++q) {
+        const double discriminant = 4.0 * b.a2[q] - b.a1[q] * b.a1[q];
+        const double im = 0.5 * __builtin_sqrt(discriminant > 0.0 ? discriminant : 0.0);
+        b.pole_re[1 + q] = b.pole_re[1 + n + q] = -0.5 * b.a1[q];
+        b.pole_im[1 + q] = im;
+        b.pole_im[1 + n + q] = -im;
+        b.partner[1 + q] = 1 + n + q;
+        b.partner[1 + n + q] = 1 + q;
+    }
+}
+
+// Complex 1 / (re + j im).
+void Reciprocal(double re, double im, double &out_re, double &out_im) {
+    const double norm = re * re + im * im;
+    out_re = re / norm;
+    out_im = -im / norm;
+}
+
+// The columns at the grid, and the table of 1 / (1 - pole_k conj(pole_i)).
+void FillResponses(marblit_basis &b, const Layout &layout) {
+    const double rate = double(b.rate);
+    const int n = b.unknowns;
+    for (int k = 0; k < kGridLimit; ++k)
+        for (int i = 0; i < kUnknownLimit; ++i)
+            b.response_re[k][i] = b.response_im[k][i] = 0.0;
+    for (int k = 0; k < b.grid; ++k) {
+        double s1, c1;
+        SinCosAny(Pow2(layout.grid_u[k]) * kTwoPi / rate, s1, c1);
+        const double zr = c1, zi = -s1; // z^-1
+        for (int i = 0; i < n; ++i) {
+            const double pr = b.pole_re[i], pi = b.pole_im[i];
+            Reciprocal(1.0 - (pr * zr - pi * zi), -(pr * zi + pi * zr), b.response_re[k][i],
+                       b.response_im[k][i]);
+        }
+    }
+    for (int k = 0; k < kUnknownLimit; ++k)
+        for (int i = 0; i < kUnknownLimit; ++i)
+            b.reciprocal_re[k][i] = b.reciprocal_im[k][i] = 0.0;
+    for (int k = 0; k < n; ++k)
+        for (int i = k; i < n; ++i) {
+            // pole_k conj(pole_i)
+            const double pr = b.pole_re[k] * b.pole_re[i] + b.pole_im[k] * b.pole_im[i];
+            const double pi = b.pole_im[k] * b.pole_re[i] - b.pole_re[k] * b.pole_im[i];
+            Reciprocal(1.0 - pr, -pi, b.reciprocal_re[k][i], b.reciprocal_im[k][i]);
+        }
+}
+
+void MakeBasis(marblit_basis &b, const t_marblit *x) {
+    static Layout layout;
+    PlaceKnots(b, x, layout);
+    // Where no band sounds (a rate too low for the lowest) the resonators stay silent:
+    // no poles, the padding lanes' a1 = a2 = 0, which the block routines run.
+    b.resonators = 0;
+    b.unknowns = 1;
+    b.grid = 0;
+    for (int i = 0; i < kResonatorLanes; ++i)
+        b.a1[i] = b.a2[i] = 0.0;
+    if (b.knots == 0)
+        return;
+    PlaceGrid(b, layout);
+    for (int k = 0; k < b.grid; ++k)
+        CurveRow(b, layout, layout.grid_u[k], b.curve[k]);
+    PhaseRows(b, layout);
+    PlaceResonators(b, x);
+    PlaceUnknowns(b);
+    FillResponses(b, layout);
+}
+
+// The bases in use, one per rate, and the flag that holds them (their
+// slots and users) for one acquire or release at a time.
+constexpr int kBasisSlots = 8;
+marblit_basis *bases[kBasisSlots];
+char bases_held;
+
+} // namespace
+
+marblit_basis *marblit_basis_acquire(const t_marblit *x) {
+    const marblit_hold hold(bases_held);
+    for (marblit_basis *b : bases)
+        if (b && b->rate == x->sample_rate) {
+            b->users = b->users + 1;
+            return b;
+        }
+    int slot = 0;
+    while (slot < kBasisSlots && bases[slot] && bases[slot]->users > 0)
+        slot = slot + 1;
+    if (slot == kBasisSlots)
+        return nullptr;
+    if (bases[slot]) { // the one kept unused
+        marblit_release(bases[slot]);
+        bases[slot] = nullptr;
+    }
+    marblit_basis *b = static_cast<marblit_basis *>(marblit_allocate(sizeof(marblit_basis)));
+    if (!b)
+        return nullptr;
+    b->rate = x->sample_rate;
+    b->users = 1;
+    b->scratch_held = 0;
+    MakeBasis(*b, x);
+    bases[slot] = b;
+    return b;
+}
+
+void marblit_basis_release(marblit_basis *basis) {
+    if (!basis)
+        return;
+    const marblit_hold hold(bases_held);
+    basis->users = basis->users - 1;
+    if (basis->users > 0)
+        return;
+    // The last basis nobody uses is kept for the next DSP start at its rate
+    // (a patch that goes back and forth between two rates); an older one goes.
+    for (marblit_basis *&b : bases)
+        if (b && b != basis && b->users == 0) {
+            marblit_release(b);
+            b = nullptr;
+        }
+}

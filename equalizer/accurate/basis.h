@@ -1,0 +1,122 @@
+// Accurate mode's structure, and what its fit needs at one sample rate:
+// the basis, made once per rate and shared by every object at that rate.
+//
+// Structure. Three poles per sounding band, at its centre f and at
+// f 2^(-1/9), f 2^(1/9), each a resonator a sixth of an octave wide (the
+// band design's formula with that width), plus a direct path d:
+//   H(z) = d + sum over resonators q of (b0_q + b1_q z^-1) / (1 + a1_q z^-1 + a2_q z^-2)
+// run as each resonator's all-pole recursion s = x - a1 s1 - a2 s2 with its
+// numerator applied to that state: the state never depends on b0, b1 or d,
+// so a refit or a glide of them never disturbs a recursion. A pole at or
+// above kTopPole of the sample rate is left out with the bands above half
+// the sample rate.
+//
+// The basis holds what depends on the sample rate alone, each value a fixed
+// count of IEEE operations in a fixed order (the logarithm, exponential,
+// sine and cosine from exact_math.h):
+//  - the knots: a centre per sounding band and the midpoint between two
+//    sounding neighbours; the target curve is linear in dB against log
+//    frequency between two knots (it never leaves the range of its two
+//    knots) and constant beyond the ends;
+//  - the grid: every knot (weight 1), the point halfway between each two
+//    knots, and four a sixth of an octave apart below the lowest knot and
+//    above the highest (as far as kTopGrid of the sample rate), these at
+//    weight kBetweenWeight; the curve's value at each grid point as a row
+//    over the knots;
+//  - the minimum phase of that curve at each grid point, from the curve's
+//    slope through the discrete Hilbert kernel (integrated once per sample
+//    rate, so the phase is a fixed linear map of the knots);
+//  - the poles, the fit's columns at the grid and the table of
+//    1 / (1 - pole_k conj(pole_i)) the solve's factor needs (fit_lanes.h);
+//  - the refit's scratch, held by one refit at a time.
+#ifndef MARBLIT_ACCURATE_BASIS_H
+#define MARBLIT_ACCURATE_BASIS_H
+
+#include "marblit.h"
+
+constexpr int kPolesPerBand = 3;
+constexpr int kResonatorCount = kBandCount * kPolesPerBand;
+// The fit's knots: a centre per band and a midpoint between neighbours.
+constexpr int kKnotCount = 2 * kBandCount - 1;
+// Unknowns: d, then a residue per pole (see marblit_basis), and room for
+// the last vector of them.
+constexpr int kUnknownLimit = 1 + 2 * kResonatorCount + 1;
+// Grid points: the knots, one between each two, four below and above.
+constexpr int kGridLimit = kKnotCount + (kKnotCount - 1) + 8;
+constexpr int kRowLimit = 2 * kGridLimit; // real and imaginary part of each
+
+// How far below the highest level the fit follows the levels (dB).
+constexpr double kFitRange = 60.0;
+// The weight of a grid point that is not a knot.
+constexpr double kBetweenWeight = 0.3;
+// Poles and grid points stop below these fractions of the sample rate.
+constexpr double kTopPole = 0.48;
+constexpr double kTopGrid = 0.49;
+
+// The refit's scratch: one per basis, held by one refit at a time (a host
+// with several instances may run them on several threads).
+struct marblit_fit_scratch {
+    double knot[kKnotCount];
+    double row_weight[kGridLimit], target[kRowLimit];
+    double sigma; // the squared row weights summed over the grid (its conjugate half doubles it)
+    double x_re[kUnknownLimit], x_im[kUnknownLimit]; // the generator's two columns
+    double y_re[kUnknownLimit], y_im[kUnknownLimit];
+    double rhs_re[kUnknownLimit], rhs_im[kUnknownLimit]; // then the forward substitution's z
+    // Row k: column k of the Cholesky factor, from element k on.
+    double lower_re[kUnknownLimit][kUnknownLimit], lower_im[kUnknownLimit][kUnknownLimit];
+    double solution_re[kUnknownLimit], solution_im[kUnknownLimit];
+};
+
+// What the fit needs at one sample rate, shared by the objects at it.
+struct marblit_basis {
+    float rate;                   // the sample rate it is for
+    int users;                    // objects holding it
+    int resonators;               // sounding resonators, in order of frequency
+    int unknowns;                 // 1 + 2 resonators
+    int knots;                    // sounding knots
+    int grid;                     // grid points
+    int knot_band[kKnotCount][2]; // a knot's two bands (the same band for a centre)
+    double a1[kResonatorLanes], a2[kResonatorLanes]; // the poles (padding: 0)
+    double weight[kGridLimit];                       // each grid point's weight
+    double curve[kGridLimit][kKnotCount];            // grid dB from knot dB
+    double phase[kGridLimit][kKnotCount];            // grid minimum phase (rad) from knot dB
+    // The unknowns: 0 is d, 1 + q and 1 + resonators + q the residues of
+    // resonator q at its pole p and at conj(p); a column's pole (0 for d), and
+    // the column of the conjugate pole.
+    double pole_re[kUnknownLimit], pole_im[kUnknownLimit];
+    int partner[kUnknownLimit];
+    // The columns at the grid points: 1 / (1 - pole z^-1), grid point k's in
+    // row k (its conjugate point's are the partner columns' conjugates).
+    double response_re[kGridLimit][kUnknownLimit], response_im[kGridLimit][kUnknownLimit];
+    // 1 / (1 - pole_k conj(pole_i)) in row k, from element k on.
+    double reciprocal_re[kUnknownLimit][kUnknownLimit], reciprocal_im[kUnknownLimit][kUnknownLimit];
+    marblit_fit_scratch scratch;
+    char scratch_held; // set while a refit uses the scratch (see marblit_accurate_fit)
+};
+
+// The basis of that rate, shared: made (or found) and counted as used. The
+// sounding bands are those with positive b0 in the record. Null when the
+// memory cannot be had.
+marblit_basis *marblit_basis_acquire(const t_marblit *x);
+// One object less uses it; the last releases it.
+void marblit_basis_release(marblit_basis *basis);
+
+// Holds a flag for its scope, spinning while another thread holds it: for
+// the short, rare work on the bases' cache and a basis's scratch (never in
+// a block routine). A host with several instances may run them on several
+// threads, and those share the bases.
+class marblit_hold {
+  public:
+    explicit marblit_hold(char &flag) : flag_(flag) {
+        while (__atomic_test_and_set(&flag_, __ATOMIC_ACQUIRE)) {
+        }
+    }
+    ~marblit_hold() { __atomic_clear(&flag_, __ATOMIC_RELEASE); }
+    marblit_hold(const marblit_hold &) = delete;
+    marblit_hold &operator=(const marblit_hold &) = delete;
+
+  private:
+    char &flag_;
+};
+
+#endif // MARBLIT_ACCURATE_BASIS_H

@@ -1,0 +1,96 @@
+// Accurate mode's refit (fit.h): the levels' targets on the basis's grid,
+// the solve, and the coefficients made of its solution.
+#include "accurate/fit.h"
+#include "accurate/exact_math.h"
+#include "accurate/fit_lanes.h"
+
+namespace {
+
+using exact::kNeperPerDb;
+using exact::SinCosAny;
+
+// Levels are taken as no lower than this (dB), and a highest level at it
+// silences the resonators (DbToA gives 0 far above it).
+constexpr double kLevelFloor = 1000.0;
+
+double Dot(const double *a, const double *b, int n) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum = sum + a[i] * b[i];
+    return sum;
+}
+
+// Knot targets in dB relative to the highest level, within kFitRange;
+// true when every sounding level is the same.
+double Level(const float *levels, int band) {
+    const double level = double(levels[band]);
+    return level > -kLevelFloor ? level : -kLevelFloor;
+}
+bool KnotTargets(const marblit_basis &b, const float *levels, double &highest, double *knot) {
+    highest = Level(levels, b.knot_band[0][0]);
+    bool same = true;
+    for (int m = 0; m < b.knots; m += 2) {
+        const double level = Level(levels, b.knot_band[m][0]);
+        same = same && level == highest;
+        highest = level > highest ? level : highest;
+    }
+    for (int m = 0; m < b.knots; ++m) {
+        double v0 = Level(levels, b.knot_band[m][0]) - highest;
+        double v1 = Level(levels, b.knot_band[m][1]) - highest;
+        v0 = v0 < -kFitRange ? -kFitRange : v0;
+        v1 = v1 < -kFitRange ? -kFitRange : v1;
+        knot[m] = 0.5 * (v0 + v1);
+    }
+    return same;
+}
+
+// The grid's row weights (its weight over the target's magnitude) and the
+// rows' targets, weight times e^(j phase): the target over its magnitude,
+// weighted.
+void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
+    for (int k = 0; k < b.grid; ++k) {
+        const double level = Dot(b.curve[k], s.knot, b.knots);
+        const double phase = Dot(b.phase[k], s.knot, b.knots);
+        s.row_weight[k] = b.weight[k] * exact::Exp(-level * kNeperPerDb);
+        double sine, cosine;
+        SinCosAny(phase, sine, cosine);
+        s.target[2 * k] = b.weight[k] * cosine;
+        s.target[2 * k + 1] = b.weight[k] * sine;
+    }
+}
+
+} // namespace
+
+void marblit_accurate_fit(marblit_basis &b, const float *levels, marblit_fit_solver solve,
+                          marblit_coefficients &out) {
+    const marblit_hold hold(b.scratch_held);
+    marblit_fit_scratch &s = b.scratch;
+    out.d = 0.0;
+    for (int q = 0; q < kResonatorLanes; ++q)
+        out.b0[q] = out.b1[q] = 0.0;
+    if (b.knots == 0)
+        return;
+    double highest;
+    const bool same = KnotTargets(b, levels, highest, s.knot);
+    if (!(highest > -kLevelFloor))
+        return; // silence
+    if (same) {
+        out.d = exact::Exp(highest * kNeperPerDb);
+        return;
+    }
+    GridTargets(b, s);
+    solve(b, s);
+    const double top = exact::Exp(highest * kNeperPerDb);
+    out.d = s.solution_re[0] * top;
+    for (int q = 0; q < b.resonators; ++q) {
+        // r = solution[1 + q] at p: b0 = 2 Re r, b1 = -2 Re(r conj(p))
+        const double rr = s.solution_re[1 + q], ri = s.solution_im[1 + q];
+        const double pr = b.pole_re[1 + q], pi = b.pole_im[1 + q];
+        out.b0[q] = (2.0 * rr) * top;
+        out.b1[q] = (-2.0 * (rr * pr + ri * pi)) * top;
+    }
+}
+
+void marblit_fit_solve_reference(const marblit_basis &basis, marblit_fit_scratch &scratch) {
+    FitLanes<ScalarLanes>::Solve(basis, scratch);
+}

@@ -1,0 +1,274 @@
+// The refit's weighted least-squares solve, written once over the lane
+// operations (an instruction set's lane set, simd/, or ScalarLanes below
+// for the reference) and compiled once per instruction set. Include it only from
+// fit.cpp and the vector routines' files, inside nothing.
+//
+// The unknowns are complex (fit.h): d and each resonator's residues
+// r, s at its poles p and conj(p), with columns K[g][i] = 1/(1 - pole_i z_g^-1)
+// at the grid points z_g and their conjugates. The weighted normal matrix
+// N = K^H C^2 K (C the rows' weights) is never formed: with the poles on its
+// diagonal, D = diag(pole),
+//   N - D^H N D = v 1^T + 1 v^H - sigma 1 1^T,   v = K^H C^2 1, sigma = sum of C^2
+// (each row's z_g^-1 has magnitude 1), so N_ij = (v_i + conj(v_j) - sigma)
+// R_ji with R_ki = 1/(1 - pole_k conj(pole_i)) (the basis's table). Its
+// Cholesky factor comes from that generator by the generalized Schur
+// algorithm, a column per step at the cost of a few products per element:
+//  1. Sums over the grid points in order (a point's conjugate adds the
+//     conjugate of its partner column's term): w_i = sum c_g^2 conj(K[g][i]),
+//     u_i = sum (c_g^2 T_g) conj(K[g][i]), then v_i = w_i + conj(w_i'),
+//     rhs_i = u_i + conj(u_i') with i' the column of the conjugate pole.
+//  2. The generator x_i = l a_i + m, y_i = l a_i - m with a_i = v_i - sigma/2,
+//     l = 1/sqrt(sigma), m = sqrt(sigma)/2: x_i conj(x_j) - y_i conj(y_j)
+//     = a_i + conj(a_j), and x and y of one size (no cancellation from a
+//     lopsided pair).
+//  3. Step k: a hyperbolic rotation rho = y_k / x_k, ch = sqrt(1 - |rho|^2)
+//     of every row i >= k, in the stable mixed form
+//       x'_i = (x_i - conj(rho) y_i) / ch,   y'_i = ch y_i - rho x'_i
+//     (y'_k = 0); with t_i = x'_i R_ki, column k of the factor
+//     L_ik = (conj(x'_k) / L_kk) t_i, L_kk = |x'_k| sqrt(R_kk); then
+//     x_i = (conj(pole_i) - conj(pole_k)) t_i, y_i = y'_i for the next step. The forward
+//     substitution runs alongside: z_k = rhs_k / L_kk, rhs_i = rhs_i - L_ik z_k. A step whose |rho|
+//     is not below 1 (a column the grid cannot tell from those before it) leaves its unknown out:
+//     0, its column of the factor 0.
+//  4. The back substitution x_i = (z_i - sum over j > i of conj(L_ji) x_j) / L_ii,
+//     each sum in four partial sums (element j - i - 1 into sum (j - i - 1)
+//     mod 4, then (s0 + s1) + (s2 + s3)).
+// Every element is formed by the same operations in the same order on
+// every lane set: a vector only puts independent elements side by side, and
+// the one split sum (4.) has the same four partial sums on every width. So
+// the solution is the same bits on every path.
+#include "accurate/fit.h"
+
+namespace {
+
+// The reference's "vectors": one double.
+struct ScalarLanes {
+    using Doubles = double;
+    static constexpr int kWidth = 1;
+    static double Load(const double *p) { return *p; }
+    static void Store(double *p, double v) { *p = v; }
+    static double Broadcast(double v) { return v; }
+    static double Add(double a, double b) { return a + b; }
+    static double Sub(double a, double b) { return a - b; }
+    static double Mul(double a, double b) { return a * b; }
+};
+
+template <class L> struct FitLanes {
+    static constexpr int W = L::kWidth;
+    static constexpr int kRowGroup = 4;
+    static constexpr int kPartialSums = 4;
+    // |rho|^2 at or above this leaves the step's unknown out (well-posed
+    // fits stay below 0.997).
+    static constexpr double kLargestRotation = 1.0 - 1e-9;
+    static_assert(kPartialSums % W == 0, "whole vectors of partial sums");
+
+    // f(M{}, i) for i in [begin, end): vectors of L where they fit, single
+    // elements by ScalarLanes at the ends (the same operations, so the same
+    // bits).
+    template <class F> static void Over(int begin, int end, F f) {
+        int i = begin;
+        for (; i < end && i % W != 0; ++i)
+            f(ScalarLanes{}, i);
+        for (; i + W <= end; i += W)
+            f(L{}, i);
+        for (; i < end; ++i)
+            f(ScalarLanes{}, i);
+    }
+
+    static void Solve(const marblit_basis &b, marblit_fit_scratch &s) {
+        Sums(b, s);
+        Generator(b, s);
+        for (int k = 0; k < b.unknowns; ++k)
+            Step(b, s, k);
+        Substitute(b, s);
+    }
+
+    // 1. Into s.x (w) and s.rhs (u), then 2. turns them into v and rhs.
+    static void Sums(const marblit_basis &b, marblit_fit_scratch &s) {
+        const int n = b.unknowns;
+        for (int i = 0; i < n; ++i)
+            s.x_re[i] = s.x_im[i] = s.rhs_re[i] = s.rhs_im[i] = 0.0;
+        s.sigma = 0.0;
+        for (int g0 = 0; g0 < b.grid; g0 += kRowGroup) {
+            // A short last group repeats its first point with weight 0.
+            int row[kRowGroup];
+            double c2[kRowGroup], tr[kRowGroup], ti[kRowGroup];
+            for (int e = 0; e < kRowGroup; ++e) {
+                const bool real = g0 + e < b.grid;
+                row[e] = real ? g0 + e : g0;
+                const double c = real ? s.row_weight[g0 + e] : 0.0;
+                c2[e] = c * c;
+                tr[e] = c * s.target[2 * row[e]];
+                ti[e] = c * s.target[2 * row[e] + 1];
+                s.sigma = s.sigma + c2[e];
+            }
+            Over(0, n, [&](auto m, int i) { SumRows(b, s, m, i, row, c2, tr, ti); });
+        }
+    }
+    template <class M>
+    __attribute__((always_inline)) static void
+    SumRows(const marblit_basis &b, marblit_fit_scratch &s, M, int i, const int (&row)[kRowGroup],
+            const double (&c2)[kRowGroup], const double (&tr)[kRowGroup],
+            const double (&ti)[kRowGroup]) {
+        auto wr = M::Load(s.x_re + i), wi = M::Load(s.x_im + i);
+        auto ur = M::Load(s.rhs_re + i), ui = M::Load(s.rhs_im + i);
+        for (int e = 0; e < kRowGroup; ++e) {
+            const auto kr = M::Load(b.response_re[row[e]] + i);
+            const auto ki = M::Load(b.response_im[row[e]] + i);
+            const auto c = M::Broadcast(c2[e]), tre = M::Broadcast(tr[e]),
+                       tie = M::Broadcast(ti[e]);
+            wr = M::Add(wr, M::Mul(c, kr));
+            wi = M::Sub(wi, M::Mul(c, ki));
+            ur = M::Add(ur, M::Add(M::Mul(tre, kr), M::Mul(tie, ki)));
+            ui = M::Add(ui, M::Sub(M::Mul(tie, kr), M::Mul(tre, ki)));
+        }
+        M::Store(s.x_re + i, wr);
+        M::Store(s.x_im + i, wi);
+        M::Store(s.rhs_re + i, ur);
+        M::Store(s.rhs_im + i, ui);
+    }
+
+    // 2. Scalar: a few operations per unknown. The conjugate half of the
+    // grid doubles sigma.
+    static void Generator(const marblit_basis &b, marblit_fit_scratch &s) {
+        const int n = b.unknowns;
+        const double half_sigma = s.sigma;
+        const double sigma = half_sigma + half_sigma;
+        const double root = __builtin_sqrt(sigma);
+        const double l = 1.0 / root, m = 0.5 * root;
+        for (int i = 0; i < n; ++i) {
+            const int j = b.partner[i];
+            if (j < i)
+                continue; // done with its partner
+            const double vr = s.x_re[i] + s.x_re[j], vi = s.x_im[i] - s.x_im[j];
+            const double ur = s.rhs_re[i] + s.rhs_re[j], ui = s.rhs_im[i] - s.rhs_im[j];
+            // The partner's v and rhs are the conjugates.
+            const double ar = vr - half_sigma;
+            s.x_re[i] = l * ar + m;
+            s.y_re[i] = l * ar - m;
+            s.x_im[i] = s.y_im[i] = l * vi;
+            s.rhs_re[i] = ur;
+            s.rhs_im[i] = ui;
+            if (j != i) {
+                s.x_re[j] = s.x_re[i];
+                s.y_re[j] = s.y_re[i];
+                s.x_im[j] = s.y_im[j] = -(l * vi);
+                s.rhs_re[j] = ur;
+                s.rhs_im[j] = -ui;
+            }
+        }
+    }
+
+    // 3.
+    static void Step(const marblit_basis &b, marblit_fit_scratch &s, int k) {
+        const int n = b.unknowns;
+        double *lr = s.lower_re[k], *li = s.lower_im[k];
+        const double xr = s.x_re[k], xi = s.x_im[k], yr = s.y_re[k], yi = s.y_im[k];
+        const double nx = xr * xr + xi * xi, ny = yr * yr + yi * yi;
+        const double share = ny / nx; // |rho|^2
+        if (!(nx > 0.0 && share < kLargestRotation)) {
+            LeaveOut(s, k, n);
+            return;
+        }
+        const double rho_r = (yr * xr + yi * xi) / nx, rho_i = (yi * xr - yr * xi) / nx;
+        const double ch = __builtin_sqrt(1.0 - share), inverse = 1.0 / ch;
+        // x'_k, the one element whose y' is 0.
+        const double dr = (xr - (rho_r * yr + rho_i * yi)) * inverse;
+        const double di = (xi - (rho_r * yi - rho_i * yr)) * inverse;
+        const double pivot = __builtin_sqrt((dr * dr + di * di) * b.reciprocal_re[k][k]);
+        if (!(pivot > 0.0)) {
+            LeaveOut(s, k, n);
+            return;
+        }
+        const double cr = dr / pivot, ci = -di / pivot; // conj(x'_k) / L_kk
+        const double zr = s.rhs_re[k] / pivot, zi = s.rhs_im[k] / pivot;
+        s.rhs_re[k] = zr;
+        s.rhs_im[k] = zi;
+        lr[k] = pivot;
+        li[k] = 0.0;
+        const double pr = b.pole_re[k], pi = b.pole_im[k];
+        Over(k + 1, n, [&](auto m, int i) {
+            using M = decltype(m);
+            const auto x_r = M::Load(s.x_re + i), x_i = M::Load(s.x_im + i);
+            const auto y_r = M::Load(s.y_re + i), y_i = M::Load(s.y_im + i);
+            const auto rr = M::Broadcast(rho_r), ri = M::Broadcast(rho_i);
+            // x' = (x - conj(rho) y) / ch, y' = ch y - rho x'
+            const auto nr = M::Mul(M::Sub(x_r, M::Add(M::Mul(rr, y_r), M::Mul(ri, y_i))),
+                                   M::Broadcast(inverse));
+            const auto ni = M::Mul(M::Sub(x_i, M::Sub(M::Mul(rr, y_i), M::Mul(ri, y_r))),
+                                   M::Broadcast(inverse));
+            const auto c = M::Broadcast(ch);
+            M::Store(s.y_re + i, M::Sub(M::Mul(c, y_r), M::Sub(M::Mul(rr, nr), M::Mul(ri, ni))));
+            M::Store(s.y_im + i, M::Sub(M::Mul(c, y_i), M::Add(M::Mul(rr, ni), M::Mul(ri, nr))));
+            // t = x' R_ki, L_ik = (conj(x'_k) / L_kk) t
+            const auto kr = M::Load(b.reciprocal_re[k] + i), ki = M::Load(b.reciprocal_im[k] + i);
+            const auto tr = M::Sub(M::Mul(nr, kr), M::Mul(ni, ki));
+            const auto ti = M::Add(M::Mul(nr, ki), M::Mul(ni, kr));
+            const auto cvr = M::Broadcast(cr), cvi = M::Broadcast(ci);
+            const auto l_r = M::Sub(M::Mul(cvr, tr), M::Mul(cvi, ti));
+            const auto l_i = M::Add(M::Mul(cvr, ti), M::Mul(cvi, tr));
+            M::Store(lr + i, l_r);
+            M::Store(li + i, l_i);
+            // x = (conj(pole_i) - conj(pole_k)) t
+            const auto er = M::Sub(M::Load(b.pole_re + i), M::Broadcast(pr));
+            const auto ei = M::Sub(M::Broadcast(pi), M::Load(b.pole_im + i));
+            M::Store(s.x_re + i, M::Sub(M::Mul(er, tr), M::Mul(ei, ti)));
+            M::Store(s.x_im + i, M::Add(M::Mul(er, ti), M::Mul(ei, tr)));
+            // rhs = rhs - L_ik z_k
+            const auto zvr = M::Broadcast(zr), zvi = M::Broadcast(zi);
+            M::Store(s.rhs_re + i,
+                     M::Sub(M::Load(s.rhs_re + i), M::Sub(M::Mul(l_r, zvr), M::Mul(l_i, zvi))));
+            M::Store(s.rhs_im + i,
+                     M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(l_r, zvi), M::Mul(l_i, zvr))));
+        });
+    }
+    static void LeaveOut(marblit_fit_scratch &s, int k, int n) {
+        for (int i = k; i < n; ++i)
+            s.lower_re[k][i] = s.lower_im[k][i] = 0.0;
+        s.lower_re[k][k] = 1.0;
+        s.rhs_re[k] = s.rhs_im[k] = 0.0;
+    }
+
+    // 4.
+    static void Substitute(const marblit_basis &b, marblit_fit_scratch &s) {
+        const int n = b.unknowns;
+        for (int i = n - 1; i >= 0; --i) {
+            double sum_r, sum_i;
+            Dot(s.lower_re[i], s.lower_im[i], s.solution_re, s.solution_im, i + 1, n, sum_r, sum_i);
+            const double pivot = s.lower_re[i][i];
+            s.solution_re[i] = (s.rhs_re[i] - sum_r) / pivot;
+            s.solution_im[i] = (s.rhs_im[i] - sum_i) / pivot;
+        }
+    }
+    // sum over j in [begin, end) of conj(a_j) x_j, in kPartialSums partial sums.
+    static void Dot(const double *ar, const double *ai, const double *xr, const double *xi,
+                    int begin, int end, double &sum_r, double &sum_i) {
+        using D = typename L::Doubles;
+        constexpr int kVectors = kPartialSums / W;
+        D pr[kVectors], pi[kVectors];
+        for (int v = 0; v < kVectors; ++v)
+            pr[v] = pi[v] = L::Broadcast(0.0);
+        int j = begin;
+        for (; j + kPartialSums <= end; j += kPartialSums)
+            for (int v = 0; v < kVectors; ++v) {
+                const int e = j + v * W;
+                const D a_r = L::Load(ar + e), a_i = L::Load(ai + e);
+                const D x_r = L::Load(xr + e), x_i = L::Load(xi + e);
+                pr[v] = L::Add(pr[v], L::Add(L::Mul(a_r, x_r), L::Mul(a_i, x_i)));
+                pi[v] = L::Add(pi[v], L::Sub(L::Mul(a_r, x_i), L::Mul(a_i, x_r)));
+            }
+        double partial_r[kPartialSums], partial_i[kPartialSums];
+        for (int v = 0; v < kVectors; ++v) {
+            L::Store(partial_r + v * W, pr[v]);
+            L::Store(partial_i + v * W, pi[v]);
+        }
+        for (int e = 0; j < end; ++j, ++e) {
+            partial_r[e] = partial_r[e] + (ar[j] * xr[j] + ai[j] * xi[j]);
+            partial_i[e] = partial_i[e] + (ar[j] * xi[j] - ai[j] * xr[j]);
+        }
+        sum_r = (partial_r[0] + partial_r[1]) + (partial_r[2] + partial_r[3]);
+        sum_i = (partial_i[0] + partial_i[1]) + (partial_i[2] + partial_i[3]);
+    }
+};
+
+} // namespace

@@ -1,0 +1,475 @@
+// Accurate mode: the resonators' response, computed independently from their
+// coefficients (the C library's complex arithmetic, nothing the fit uses),
+// against the levels; the fit's range; flat settings as the identity; when
+// refits happen and what they depend on; the plain mode's bits after it;
+// levels the structure cannot follow; refused messages and memory. And the
+// fit's own maths functions.
+#include "accurate/accurate.h"
+#include "bits.h"
+#include "accurate/exact_math.h"
+#include "fake_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Levels = std::vector<float>;
+
+Levels Flat(float level) {
+    return Levels(kBandCount, level);
+}
+Levels Smile() {
+    return {6, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6};
+}
+Levels Telephone() {
+    Levels l = Flat(0);
+    const float edge[] = {-18, -18, -18, -18, -18, -18, -9, -3};
+    for (int i = 0; i < 8; ++i)
+        l[size_t(i)] = l[size_t(30 - i)] = edge[i];
+    return l;
+}
+Levels With(Levels l, int band, float level) {
+    l[size_t(band)] = level;
+    return l;
+}
+Levels Zigzag(float level, int first) {
+    Levels l;
+    for (int i = 0; i < kBandCount; ++i)
+        l.push_back((i + first) % 2 == 0 ? level : -level);
+    return l;
+}
+// A random walk: each band within 3 dB of the one before.
+Levels Walk(std::mt19937 &g) {
+    std::uniform_real_distribution<float> step(-3, 3);
+    Levels l{0};
+    for (int i = 1; i < kBandCount; ++i)
+        l.push_back(l.back() + step(g));
+    return l;
+}
+// A cliff: `low` dB up to band 14, `high` from band 15.
+Levels Cliff(float low, float high) {
+    Levels l = Flat(high);
+    std::fill(l.begin(), l.begin() + 15, low);
+    return l;
+}
+Levels Rough(std::mt19937 &g) {
+    std::uniform_real_distribution<float> level(-12, 12);
+    Levels l;
+    for (int i = 0; i < kBandCount; ++i)
+        l.push_back(level(g));
+    return l;
+}
+
+// How far below the highest level the levels are followed: 60 dB (the
+// documented figure, written here as itself).
+constexpr double kRange = 60.0;
+
+std::complex<double> Response(const t_marblit *x, double f) {
+    const marblit_accurate &a = *x->accurate;
+    const std::complex<double> z = std::polar(1.0, -2.0 * M_PI * f / double(x->sample_rate));
+    std::complex<double> h = a.target.d;
+    for (int q = 0; q < kResonatorLanes; ++q)
+        h += (a.target.b0[q] + a.target.b1[q] * z) / (1.0 + a.a1[q] * z + a.a2[q] * z * z);
+    return h;
+}
+double Db(const t_marblit *x, double f) {
+    return 20.0 * std::log10(std::abs(Response(x, f)));
+}
+
+struct Errors {
+    double points = 0;  // the largest error at the centres and midpoints
+    double between = 0; // the furthest outside its neighbours' levels between two centres
+    double below = 0;   // the highest below 20 Hz, over the highest level
+};
+
+// At the sounding bands' centres and the midpoints between them (a
+// midpoint's target the mean of its neighbours), levels taken as no more
+// than kRange below the highest; between each two centres on 16 points;
+// below 20 Hz on 8.
+Errors Measure(const t_marblit *x) {
+    std::vector<int> sounding;
+    for (int i = 0; i < kBandCount; ++i)
+        if (2.0 * x->frequencies[i] < x->sample_rate)
+            sounding.push_back(i);
+    double highest = -1e30;
+    for (int i : sounding)
+        highest = std::max(highest, double(x->levels[i]));
+    const auto level = [&](int i) { return std::max(double(x->levels[i]), highest - kRange); };
+    Errors e;
+    for (size_t k = 0; k < sounding.size(); ++k) {
+        const int i = sounding[k];
+        const double f = x->frequencies[i];
+        e.points = std::max(e.points, std::fabs(Db(x, f) - level(i)));
+        if (k + 1 == sounding.size())
+            break;
+        const int j = sounding[k + 1];
+        const double g = x->frequencies[j];
+        e.points =
+            std::max(e.points, std::fabs(Db(x, std::sqrt(f * g)) - 0.5 * (level(i) + level(j))));
+        const double low = std::min(level(i), level(j)), high = std::max(level(i), level(j));
+        for (int p = 1; p < 16; ++p) {
+            const double db = Db(x, f * std::pow(g / f, p / 16.0));
+            e.between = std::max(e.between, std::max(db - high, low - db));
+        }
+    }
+    e.below = -1e30;
+    for (double f = 1.25; f < 20.0; f *= 1.5)
+        e.below = std::max(e.below, Db(x, f) - highest);
+    return e;
+}
+
+class Accurate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::Load();
+        heap::FailAfter(-1);
+    }
+    t_marblit *Make(const Levels &levels, float rate) {
+        t_marblit *x = host::Create(host::Floats(levels));
+        host::StartDsp(x, rate, 64, in, out);
+        host::Send(x, "accurate", host::Floats({1}));
+        return x;
+    }
+    t_sample in[64] = {}, out[64] = {};
+};
+
+// The largest errors each kind of setting may have (dB), and everywhere:
+// within +-1.5 dB of the two neighbours' range between centres, no more
+// than 3 dB above the highest level below 20 Hz. Every case at 48 kHz, the
+// first of each kind at the other rates (pd.accuracy measures them all at
+// every rate, in the host).
+TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
+    std::mt19937 g(29);
+    struct Case {
+        std::string name;
+        Levels levels;
+        double bound;
+        bool every_rate;
+    };
+    std::vector<Case> cases = {
+        {"every band 0 dB", Flat(0), 0.05, true},
+        {"every band +12 dB", Flat(12), 0.05, false},
+        {"every band -60 dB", Flat(-60), 0.05, false},
+        {"smile", Smile(), 0.15, true},
+        {"telephone", Telephone(), 0.15, false},
+        {"band 17 at -24 dB", With(Flat(0), 17, -24), 0.2, true},
+        {"band 10 at +12 dB", With(Flat(0), 10, 12), 0.2, false},
+        {"band 12 at -11 dB (a dip of 10 to 12 dB)", With(Flat(0), 12, -11), 0.2, false},
+        {"band 5 at -18 dB, the rest +3", With(Flat(3), 5, -18), 0.2, false},
+        {"zigzag +-12 from band 0", Zigzag(12, 0), 0.6, true},
+        {"zigzag +-12 from band 1", Zigzag(12, 1), 0.6, false},
+        {"zigzag +-6", Zigzag(6, 0), 0.6, false},
+        {"a cliff between the slider's ends, -24 to +24 dB", Cliff(-24, 24), 0.5, true},
+    };
+    for (int i = 0; i < 3; ++i)
+        cases.push_back({"random walk " + std::to_string(i), Walk(g), 0.15, false});
+    for (int i = 0; i < 6; ++i)
+        cases.push_back({"rough " + std::to_string(i), Rough(g), 0.5, i == 0});
+    for (float rate : {32000.0f, 44100.0f, 48000.0f, 96000.0f}) {
+        for (const Case &c : cases) {
+            if (rate != 48000.0f && !c.every_rate)
+                continue;
+            t_marblit *x = Make(c.levels, rate);
+            const Errors e = Measure(x);
+            const std::string what = c.name + " at " + std::to_string(int(rate)) + " Hz";
+            EXPECT_LE(e.points, c.bound) << what;
+            EXPECT_LE(e.between, 1.5) << what;
+            EXPECT_LE(e.below, 3.0) << what;
+            host::Destroy(x);
+        }
+    }
+    EXPECT_TRUE(host::TakeConsole().empty());
+}
+
+// Every band at one level is that level's gain and nothing else: flat is the
+// identity, bit for bit.
+TEST_F(Accurate, FlatIsThePlainGain) {
+    for (float level : {0.0f, 12.0f, -60.0f}) {
+        t_marblit *x = Make(Flat(level), 48000);
+        const marblit_accurate &a = *x->accurate;
+        for (int q = 0; q < kResonatorLanes; ++q)
+            ASSERT_TRUE(a.target.b0[q] == 0.0 && a.target.b1[q] == 0.0) << "resonator " << q;
+        EXPECT_NEAR(a.target.d, std::pow(10.0, level / 20.0), 1e-15 * a.target.d);
+        if (level == 0.0f) {
+            EXPECT_EQ(a.target.d, 1.0);
+        }
+        std::mt19937 g(3);
+        std::uniform_real_distribution<t_sample> noise(-1, 1);
+        host::Scheduled s = host::StartDsp(x, 48000, 64, in, out);
+        for (int block = 0; block < 20; ++block) {
+            for (t_sample &v : in)
+                v = noise(g);
+            host::RunBlock(s);
+            for (int j = 0; j < 64; ++j)
+                ASSERT_EQ(Bits(out[j]), Bits(t_sample(a.target.d * double(in[j])))) << level;
+        }
+        host::Destroy(x);
+    }
+}
+
+// Levels far below the highest are followed as 60 dB below it: -200 dB is
+// fitted as -60, and -59 is not. A cliff of the whole range, the fit's
+// worst-conditioned setting, is still followed at the 61 points.
+TEST_F(Accurate, FollowsSixtyDecibelsBelowTheHighest) {
+    t_marblit *deep = Make(With(Flat(0), 10, -200), 48000);
+    t_marblit *range = Make(With(Flat(0), 10, -60), 48000);
+    t_marblit *inside = Make(With(Flat(0), 10, -59), 48000);
+    const auto same = [](const t_marblit *a, const t_marblit *b) {
+        return !std::memcmp(&a->accurate->target, &b->accurate->target,
+                            sizeof(marblit_coefficients));
+    };
+    EXPECT_TRUE(same(deep, range));
+    EXPECT_FALSE(same(inside, range));
+    EXPECT_NEAR(Db(deep, deep->frequencies[10]), -60.0, 0.2);
+    for (t_marblit *x : {deep, range, inside})
+        host::Destroy(x);
+    for (float rate : {32000.0f, 96000.0f}) {
+        t_marblit *cliff = Make(Cliff(-60, 0), rate);
+        EXPECT_LE(Measure(cliff).points, 1.0) << "-60 to 0 dB at " << rate << " Hz";
+        host::Destroy(cliff);
+    }
+}
+
+// Levels the structure cannot follow: finite coefficients, no console line,
+// and the output of long noise bounded.
+TEST_F(Accurate, LevelsItCannotFollowStayFiniteAndBounded) {
+    Levels mixed = Flat(0);
+    mixed[0] = -std::numeric_limits<float>::infinity(); // gain 0: the object takes it
+    mixed[30] = 770.0f;                                 // just below the refused levels
+    const std::vector<std::pair<const char *, Levels>> cases = {
+        {"band 10 at -200 dB", With(Flat(0), 10, -200)},
+        {"band 10 at +100 dB", With(Flat(0), 10, 100)},
+        {"zigzag +-40", Zigzag(40, 0)},
+        {"-inf and 770 dB", mixed},
+        {"every band at -200 dB", Flat(-200)},
+        {"every band at -inf", Flat(-std::numeric_limits<float>::infinity())},
+    };
+    // 10 Hz: no band sounds, nor any resonator.
+    for (float rate : {10.0f, 8000.0f, 22050.0f, 48000.0f, 192000.0f}) {
+        for (const auto &c : cases) {
+            t_marblit *x = Make(c.second, rate);
+            const marblit_accurate &a = *x->accurate;
+            double largest = std::fabs(a.target.d);
+            for (int q = 0; q < kResonatorLanes; ++q)
+                largest = std::max({largest, std::fabs(a.target.b0[q]), std::fabs(a.target.b1[q])});
+            EXPECT_TRUE(std::isfinite(largest)) << c.first << " at " << rate;
+            host::Scheduled s = host::StartDsp(x, rate, 64, in, out);
+            std::mt19937 g(5);
+            std::uniform_real_distribution<t_sample> noise(-1, 1);
+            double peak = 0;
+            bool finite = true;
+            for (int block = 0; block < 60; ++block) {
+                for (t_sample &v : in)
+                    v = noise(g);
+                host::RunBlock(s);
+                for (t_sample v : out) {
+                    peak = std::max(peak, std::fabs(double(v)));
+                    finite = finite && std::isfinite(v);
+                }
+            }
+            // 770 dB is 3e38: the float range's end, where the output may overflow.
+            if (c.first[0] != '-') {
+                EXPECT_LT(peak, 1e8) << c.first << " at " << rate;
+                EXPECT_TRUE(finite) << c.first << " at " << rate;
+            }
+            EXPECT_TRUE(host::TakeConsole().empty()) << c.first;
+            host::Destroy(x);
+        }
+    }
+}
+
+// Refits on two threads with one basis (two host instances at one rate, as
+// a plugin host may run them) each get their own levels' coefficients: the
+// scratch is held by one refit at a time.
+TEST_F(Accurate, RefitsOnTwoThreadsShareTheBasisSafely) {
+    t_marblit *x = Make(Smile(), 48000);
+    marblit_basis &basis = *x->accurate->basis;
+    std::mt19937 g(41);
+    const Levels levels[2] = {Rough(g), Zigzag(12, 0)};
+    marblit_coefficients expected[2];
+    for (int t = 0; t < 2; ++t)
+        marblit_accurate_fit(basis, levels[t].data(), marblit_fit_solve_reference, expected[t]);
+    int wrong[2] = {0, 0};
+    auto refit = [&](int t) {
+        for (int i = 0; i < 40; ++i) {
+            marblit_coefficients got;
+            marblit_accurate_fit(basis, levels[t].data(), marblit_fit_solve_reference, got);
+            wrong[t] += std::memcmp(&got, &expected[t], sizeof got) != 0;
+        }
+    };
+    std::thread other(refit, 1);
+    refit(0);
+    other.join();
+    EXPECT_EQ(wrong[0] + wrong[1], 0);
+    host::Destroy(x);
+}
+
+// A level message refits once the logical time is over (its clock), one
+// refit for every message at that time; the coefficients depend on the
+// levels alone. A DSP start at a new rate refits (new poles, a step); at the
+// same rate it changes nothing.
+TEST_F(Accurate, RefitsAtTheEndOfTheLogicalTime) {
+    Levels final = Smile();
+    final[17] = -6;
+    t_marblit *reference = Make(final, 48000);
+
+    t_marblit *x = host::Create();
+    host::Send(x, "accurate", host::Floats({1})); // before any DSP start: nothing to fit with
+    host::Send(x, "list", host::Floats(With(Flat(0), 3, -20)));
+    host::StartDsp(x, 96000, 64, in, out);
+    host::StartDsp(x, 48000, 64, in, out);
+    const marblit_coefficients before = x->accurate->target;
+    host::Send(x, "reset", {});
+    host::Send(x, "list", host::Floats(Smile()));
+    host::Send(x, "list", host::Floats({17, -6}));
+    EXPECT_EQ(host::set_clocks.size(), 1u) << "one refit for the three messages";
+    EXPECT_EQ(std::memcmp(&before, &x->accurate->target, sizeof before), 0)
+        << "no refit before the logical time is over";
+    host::RunClocks();
+    EXPECT_EQ(std::memcmp(&reference->accurate->target, &x->accurate->target, sizeof before), 0);
+
+    const marblit_coefficients fitted = x->accurate->target;
+    host::StartDsp(x, 48000, 64, in, out);
+    EXPECT_EQ(std::memcmp(&fitted, &x->accurate->target, sizeof fitted), 0);
+    host::StartDsp(x, 44100, 64, in, out);
+    EXPECT_NE(std::memcmp(&fitted, &x->accurate->target, sizeof fitted), 0);
+    EXPECT_EQ(x->accurate->length, 0.0) << "new poles: a step";
+    EXPECT_LE(Measure(x).points, 0.15);
+    host::Destroy(x);
+    host::Destroy(reference);
+    EXPECT_EQ(host::live_clocks, 0);
+}
+
+// Switched off, the object sounds as a plain one that starts then: the plain
+// bank restarts from cleared state, its gains the levels' DbToA.
+TEST_F(Accurate, OffIsThePlainBankBitForBit) {
+    t_marblit *x = Make(Smile(), 48000);
+    std::mt19937 g(7);
+    std::uniform_real_distribution<t_sample> noise(-1, 1);
+    t_sample plain_out[64];
+    host::Scheduled s = host::StartDsp(x, 48000, 64, in, out);
+    for (int block = 0; block < 10; ++block) {
+        for (t_sample &v : in)
+            v = noise(g);
+        host::RunBlock(s);
+    }
+    host::Send(x, "accurate", host::Floats({0}));
+    t_marblit *plain = host::Create(host::Floats(Smile()));
+    host::Scheduled p = host::StartDsp(plain, 48000, 64, in, plain_out);
+    for (int block = 0; block < 10; ++block) {
+        for (t_sample &v : in)
+            v = noise(g);
+        host::RunBlock(s);
+        host::RunBlock(p);
+        for (int j = 0; j < 64; ++j)
+            ASSERT_EQ(Bits(out[j]), Bits(plain_out[j])) << "block " << block;
+    }
+    for (int i = 0; i < kBandCount; ++i)
+        EXPECT_EQ(Bits(x->gains[i]), Bits(DbToA(Smile()[size_t(i)])));
+    host::Destroy(x);
+    host::Destroy(plain);
+}
+
+// Refused: "accurate" without exactly one number; a level the object
+// refuses. Each gets the invalid message line and changes nothing. Refused
+// memory at the first switch-on: the out of memory line, the mode stays off.
+TEST_F(Accurate, RefusalsChangeNothing) {
+    t_marblit *x = Make(Smile(), 48000);
+    const marblit_coefficients before = x->accurate->target;
+    const std::vector<std::pair<const char *, std::vector<t_atom>>> refused = {
+        {"accurate", {}},
+        {"accurate", {host::Symbol("on")}},
+        {"accurate", host::Floats({1, 2})},
+        {"list", host::Floats({17, 800})},
+        {"list", host::Floats({17, kNan})},
+    };
+    for (const auto &m : refused) {
+        host::Send(x, m.first, m.second);
+        host::RunClocks();
+        const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+        ASSERT_EQ(lines.size(), 1u) << m.first;
+        EXPECT_EQ(lines[0].text, "marblit~: invalid message");
+        EXPECT_EQ(x->accurate_on, 1);
+        EXPECT_EQ(std::memcmp(&before, &x->accurate->target, sizeof before), 0) << m.first;
+    }
+    host::Destroy(x);
+
+    for (int fail = 0; fail < 3; ++fail) {
+        t_marblit *y = host::Create(host::Floats(Smile()));
+        host::StartDsp(y, 48000, 64, in, out);
+        heap::FailAfter(fail);
+        host::Send(y, "accurate", host::Floats({1}));
+        heap::FailAfter(-1);
+        const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+        if (y->accurate_on) { // the allocations it needed were fewer than `fail`
+            host::Destroy(y);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << fail;
+        EXPECT_EQ(lines[0].text, "marblit~: out of memory");
+        for (int i = 0; i < kBandCount; ++i)
+            EXPECT_EQ(Bits(y->gains[i]), Bits(DbToA(Smile()[size_t(i)])));
+        host::Destroy(y);
+    }
+}
+
+// A DSP start that could not size its buffers for a longer block is silent,
+// through a mode switch's fade too (the fade's buffer of the shorter block is
+// not written past its end), until the next start.
+TEST_F(Accurate, ARefusedDspStartIsSilentThroughAFade) {
+    t_marblit *x = Make(Smile(), 48000);
+    host::Send(x, "glide", host::Floats({20}));
+    std::vector<t_sample> long_in(256, 0.5f), long_out(256, 1.0f);
+    heap::FailAfter(1); // the block buffer grows, the fade buffer does not
+    const host::Scheduled s = host::StartDsp(x, 48000, 256, long_in.data(), long_out.data());
+    heap::FailAfter(-1);
+    host::Send(x, "accurate", host::Floats({0}));
+    host::RunBlock(s);
+    for (t_sample v : long_out)
+        ASSERT_EQ(v, 0.0f);
+    const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "marblit~: out of memory, output is silent until DSP restarts");
+    host::RunBlock(host::StartDsp(x, 48000, 256, long_in.data(), long_out.data()));
+    EXPECT_NE(long_out[255], 0.0f);
+    host::Destroy(x);
+}
+
+// The fit's logarithm, exponential, sine and cosine against the C library's
+// over the ranges the fit uses them in: within a few units in the last place.
+TEST(ExactMath, AgreesWithTheLibraryToAFewUlp) {
+    double worst_ln = 0, worst_exp = 0, worst_sin = 0, worst_cos = 0;
+    for (int i = 0; i <= 20000; ++i) {
+        const double x = std::ldexp(1.0 + i / 20000.0, i % 1200 - 600); // 2^-600 .. 2^600
+        worst_ln = std::max(worst_ln, std::fabs(exact::Ln(x) - std::log(x)) /
+                                          std::max(std::fabs(std::log(x)), 1e-300));
+        const double e = -115.0 + 230.0 * i / 20000.0; // +-1000 dB
+        worst_exp = std::max(worst_exp, std::fabs(exact::Exp(e) - std::exp(e)) / std::exp(e));
+        const double w = M_PI * i / 20000.0;
+        double s, c;
+        exact::SinCos(w, s, c);
+        worst_sin = std::max(worst_sin, std::fabs(s - std::sin(w)));
+        worst_cos = std::max(worst_cos, std::fabs(c - std::cos(w)));
+    }
+    const double ulp = std::numeric_limits<double>::epsilon();
+    EXPECT_LT(worst_ln, 4 * ulp);
+    EXPECT_LT(worst_exp, 8 * ulp);
+    EXPECT_LT(worst_sin, 4 * ulp);
+    EXPECT_LT(worst_cos, 4 * ulp);
+    EXPECT_EQ(exact::Ln(1.0), 0.0);
+    EXPECT_EQ(exact::Exp(0.0), 1.0);
+}
+
+} // namespace
