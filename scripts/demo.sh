@@ -16,10 +16,15 @@
 #       24-bit ones exactly scaled), each through its own filters, with the
 #       31 band levels in dB (band 0 = 20 Hz ... band 30 = 20 kHz; +12 means
 #       12), in the object's plain mode, or with --accurate in its accurate
-#       mode; writes out/INPUT-eq.wav as 32-bit float at the file's sample
-#       rate and reports its peak in dBFS.
+#       mode; writes out/NAME.EXT-MODE-eq.wav (song.flac in plain mode:
+#       out/song.flac-plain-eq.wav, so that no other input or mode overwrites
+#       it) as 32-bit float at the file's sample rate and reports its peak in
+#       dBFS. An input with no samples is refused before Pd starts.
 #
 # Every render's peak is printed, with a warning when it is above full scale.
+# MARBLIT_DEMO_CHECK_ONLY=1: the file mode checks its input and levels and
+# stops there, before it builds or renders anything (the tests of its
+# refusals).
 # MARBLIT_DEMO_BUILD: a build tree of this project whose module (in its
 # objects folder, MARBLIT_DEMO_OBJECTS) and tools are already built, used
 # as it is (the tests); by default the demo builds its own, in build/demo.
@@ -48,16 +53,24 @@ if [ $# -eq 32 ]; then
     input=$(cd "$(dirname "$input")" && pwd)/$(basename "$input")
     # A level is a plain number in dB; a leading + is dropped, since Pd
     # reads "+12" as a symbol, not a number.
+    band=0
     for level in "$@"; do
         [[ "$level" =~ ^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]] || {
-            echo "demo.sh: not a level in dB: '$level' (levels are numbers such as -6, 0 or +12)" >&2
+            echo "demo.sh: band $band's level '$level' is not a level in dB (levels are numbers such as -6, 0 or +12)" >&2
             exit 2
         }
         levels+=("${level#+}")
+        band=$((band + 1))
     done
 fi
 
 cd "$root"
+if [ -n "${MARBLIT_DEMO_CHECK_ONLY:-}" ] && [ -n "${MARBLIT_DEMO_BUILD:-}" ]; then
+    : # the checks below need the build's sound-file tool
+elif [ -n "${MARBLIT_DEMO_CHECK_ONLY:-}" ]; then
+    echo "demo.sh: MARBLIT_DEMO_CHECK_ONLY needs MARBLIT_DEMO_BUILD (a built tree)" >&2
+    exit 2
+fi
 if [ -n "${MARBLIT_DEMO_BUILD:-}" ]; then
     build=$MARBLIT_DEMO_BUILD
     objects=${MARBLIT_DEMO_OBJECTS:-$root/objects}
@@ -72,12 +85,34 @@ fi
 tool=$build/marblit_sound_file
 # A level the object would refuse (its gain not a finite number: from about
 # 770.64 dB on) is refused here, before Pd starts.
+# (The tool reads a level as Pd does; status 2: not a number at all.)
 for ((band = 0; band < ${#levels[@]}; ++band)); do
-    "$tool" level "${levels[band]}" || {
+    status=0
+    "$tool" level "${levels[band]}" || status=$?
+    if [ "$status" -eq 2 ]; then
+        echo "demo.sh: band $band's level '${levels[band]}' is not a level in dB (levels are numbers such as -6, 0 or +12)" >&2
+        exit 2
+    elif [ "$status" -ne 0 ]; then
         echo "demo.sh: band $band's level ${levels[band]} dB is refused: [marblit~] takes levels whose gain is a finite number (below about 770.64 dB)" >&2
         exit 2
-    }
+    fi
 done
+if [ ${#levels[@]} -eq 31 ]; then
+    read -r rate channels frames < <("$tool" info "$input" 2>/dev/null) ||
+        { echo "demo.sh: cannot read $input as a sound file" >&2; exit 2; }
+    if [ "$channels" -lt 1 ] || [ "$channels" -gt 64 ]; then
+        echo "demo.sh: $input has $channels channels; Pd reads 1 to 64" >&2
+        exit 2
+    fi
+    if [ "$frames" -lt 1 ]; then
+        echo "demo.sh: $input holds no samples: nothing to equalize, no output written" >&2
+        exit 2
+    fi
+    if [ -n "${MARBLIT_DEMO_CHECK_ONLY:-}" ]; then
+        echo "demo.sh: $input and its 31 levels are accepted ($mode mode)"
+        exit 0
+    fi
+fi
 # MARBLIT_DEMO_OUT: where the results go (the tests point it elsewhere).
 out=${MARBLIT_DEMO_OUT:-$root/out}
 mkdir -p "$out"
@@ -185,16 +220,8 @@ else
     # Any file libsndfile reads (WAV with its chunks in any order, AIFF,
     # FLAC, ...), at its own rate and with all its channels, as the float
     # WAV Pd reads: float samples bit for bit, integer ones exactly scaled.
-    read -r rate channels < <("$tool" info "$input" 2>/dev/null) ||
-        { echo "demo.sh: cannot read $input as a sound file" >&2; exit 2; }
-    if [ "$channels" -lt 1 ] || [ "$channels" -gt 64 ]; then
-        echo "demo.sh: $input has $channels channels; Pd reads 1 to 64" >&2
-        exit 2
-    fi
     "$tool" to-float "$input" "$work/input.wav"
-    name=$(basename "$input")
-    name=${name%.*}
-    result=$out/$name-eq.wav
+    result=$out/$(basename "$input")-$mode-eq.wav
     file_patch "$channels" "$rate" >"$work/file.pd"
     render file.pd "$rate" "input.wav=$input" "output.wav=$result"
     mv "$work/output.wav" "$result"

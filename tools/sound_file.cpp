@@ -35,7 +35,8 @@ int Info(const char *path) {
         std::fprintf(stderr, "cannot read %s as a sound file: %s\n", path, sf_strerror(nullptr));
         return 2;
     }
-    std::printf("%d %d\n", info.samplerate, info.channels);
+    std::printf("%d %d %lld\n", info.samplerate, info.channels,
+                static_cast<long long>(info.frames));
     return 0;
 }
 

@@ -140,6 +140,15 @@ bool WriteFullRangeFloatWav(const std::string &path) {
     return written;
 }
 
+// A text file under a sound file's name.
+bool WriteText(const std::string &path, const char *text) {
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fputs(text, file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
 int Make(const std::string &dir) {
     const bool ok =
         WriteListFirstWav(dir + "/list_first.wav") &&
@@ -148,7 +157,9 @@ int Make(const std::string &dir) {
         WriteWithSndfile(dir + "/stereo24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 2, 9600) &&
         WriteWithSndfile(dir + "/short.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 8000) &&
         WriteWithSndfile(dir + "/five.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 5, 8000) &&
-        WriteFullRangeFloatWav(dir + "/full_range.wav");
+        WriteFullRangeFloatWav(dir + "/full_range.wav") &&
+        WriteWithSndfile(dir + "/empty.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 0) &&
+        WriteText(dir + "/not_sound.wav", "this is not a sound file\n");
     if (!ok)
         std::fprintf(stderr, "check_demo: cannot write the inputs into %s\n", dir.c_str());
     return ok ? 0 : 1;

@@ -13,6 +13,7 @@
 // - The accurate mode's flat curve lies within 0.5 dB of the fit's flat
 //   response (0.80 dB at most from 0 dB) at every band centre: the second
 //   curve is the accurate mode's.
+#include "checker.h"
 #include "sound_files.h"
 
 #include <cmath>
@@ -29,12 +30,7 @@ constexpr int kPointsPerBand = 10; // the curve's point 10 i is band i's centre
 constexpr double kTolerance = 0.5; // dB
 constexpr int kBand = 17;
 
-int failures = 0;
-
-void Fail(const std::string &what) {
-    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-    ++failures;
-}
+using check::Fail;
 
 double Rms(const std::vector<float> &v) {
     double sum = 0;
@@ -86,7 +82,7 @@ int main(int argc, char **argv) {
     const FloatSound curves = Read(dir + "/curves.wav", 3);
     const FloatSound sines = Read(dir + "/sines.wav", 2);
     const FloatSound impulse = Read(dir + "/impulse.wav", 1);
-    if (failures)
+    if (check::Failures())
         return 1;
     const std::vector<float> &flat = curves.samples[0], &moved = curves.samples[1];
     if (flat.size() != kPointsPerBand * (kBands - 1) + 1 || moved.size() != flat.size()) {
@@ -131,5 +127,5 @@ int main(int argc, char **argv) {
                 farthest);
     if (!(farthest <= 0.80 + kTolerance))
         Fail("the accurate curve of the flat setting follows the sliders at the band centres");
-    return failures ? 1 : 0;
+    return check::Status();
 }

@@ -8,7 +8,7 @@
 //                                   and DIR/console.log against them
 // (the sample rate is the recordings')
 //
-// The settings: the named ones (the README's table rows), then kRough
+// The settings: the named ones (docs/accuracy.md's table rows), then kRough
 // settings with every band uniform in +-12 dB, independently, from a fixed
 // seed. Each is played as a cleared object's response to one impulse,
 // kLength samples long (twice that above 48 kHz), accurate mode and plain
@@ -25,8 +25,9 @@
 // Fails when an accurate error exceeds its setting's bound (at most 0.5 dB
 // on every rough setting), when a stray between centres exceeds 1.5 dB or a
 // rise below 20 Hz 3 dB, when the plain mode is not far off (it should be,
-// as always), when the README's table says otherwise at this rate, or when
+// as always), when docs/accuracy.md's table says otherwise at this rate, or when
 // Pd posted an error.
+#include "checker.h"
 #include "sound_files.h"
 
 #include <fftw3.h>
@@ -215,43 +216,27 @@ Errors Measure(const float *x, size_t n, const std::vector<double> &levels, doub
     return e;
 }
 
-// The README's table: a row a setting, "| NAME | 32 kHz | 44.1 kHz | 48 kHz |
-// 96 kHz |", each cell as this program prints it.
-const std::vector<double> kReadmeRates = {32000, 44100, 48000, 96000};
+// The accuracy table of docs/accuracy.md: a row a setting, "| NAME | 32 kHz |
+// 44.1 kHz | 48 kHz | 96 kHz |", each cell as this program prints it.
+const std::vector<double> kTableRates = {32000, 44100, 48000, 96000};
 
-// The README's cell for `name` at `rate`, or "" when it has none.
-std::string ReadmeCell(const std::string &readme, const std::string &name, double rate) {
-    const auto column = std::find(kReadmeRates.begin(), kReadmeRates.end(), rate);
-    if (column == kReadmeRates.end())
+// The table's cell for `name` at `rate`, or "" when it has none.
+std::string TableCell(const std::string &name, double rate) {
+    const auto column = std::find(kTableRates.begin(), kTableRates.end(), rate);
+    if (column == kTableRates.end())
         return "";
-    std::ifstream in(readme);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("| " + name + " |", 0) != 0)
-            continue;
-        std::stringstream cells(line.substr(name.size() + 4));
-        std::string cell;
-        for (long k = 0; k <= column - kReadmeRates.begin(); ++k)
-            std::getline(cells, cell, '|');
-        const size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
-        return first == std::string::npos ? "" : cell.substr(first, last - first + 1);
-    }
-    return "";
+    return check::TableCell(MARBLIT_ACCURACY_DOC, name, int(column - kTableRates.begin()) + 1);
 }
 
-int failures = 0;
+using check::Fail;
 
-void Fail(const std::string &what) {
-    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-    ++failures;
-}
-
-// A table row: printed, and compared with the README's cell at this rate.
+// A table row: printed, and compared with the document's cell at this rate.
 void Row(const std::string &name, const std::string &cell, double rate) {
     std::printf("| %s | %s |\n", name.c_str(), cell.c_str());
-    const std::string said = ReadmeCell(MARBLIT_README, name, rate);
+    const std::string said = TableCell(name, rate);
     if (said != cell)
-        Fail(name + ": the README's table says '" + said + "' at " + std::to_string(int(rate)) +
-             " Hz, measured '" + cell + "'");
+        Fail(name + ": docs/accuracy.md's table says '" + said + "' at " +
+             std::to_string(int(rate)) + " Hz, measured '" + cell + "'");
 }
 
 std::string Format(const char *format, double a, double b = 0) {
@@ -361,5 +346,5 @@ int main(int argc, char **argv) {
         rate);
     fftw_destroy_plan(plan);
     fftw_free(out);
-    return failures ? 1 : 0;
+    return check::Status();
 }

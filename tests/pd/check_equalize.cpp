@@ -4,6 +4,7 @@
 // same blocks (the marker channel shows where the patch sent them).
 //
 //   check_equalize RESULT.wav CONSOLE.log
+#include "checker.h"
 #include "plain/bank.h"
 #include "fake_host.h"
 #include "sound_files.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-int failures = 0;
-
-void Fail(const std::string &what) {
-    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-    ++failures;
-}
+using check::Fail;
 
 int Count(const std::vector<std::string> &lines, const std::string &text) {
     int n = 0;
@@ -141,6 +137,6 @@ int main(int argc, char **argv) {
     if (host::TakeConsole().size() != 4)
         Fail("the double saw the same refusals as the host");
     std::printf("%s: %zu frames at %u Hz, %s\n", argv[1], frames, wav.sample_rate,
-                failures ? "FAILED" : "all samples equal");
-    return failures ? 1 : 0;
+                check::Failures() ? "FAILED" : "all samples equal");
+    return check::Status();
 }

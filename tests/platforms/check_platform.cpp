@@ -16,6 +16,7 @@
 // change in the middle of them, so the glide's gains show in every sample.
 // Since every host reads the same file, each host that passes gives the same
 // bits as every other.
+#include "checker.h"
 #include "plain/bank.h"
 #include "fake_host.h"
 
@@ -38,12 +39,7 @@ constexpr int kSecondChange = 2432; // samples: 38 blocks, the patch's [delay 24
 const std::vector<float> kCurve = {6, 6, 6, 3,  0,  -3, -6,  -9,  -12, -12, -9, -6, -3, 0, 3,  6,
                                    6, 3, 0, -3, -6, -9, -12, -12, -9,  -6,  -3, 0,  3,  6, -24};
 
-int failures = 0;
-
-void Fail(const std::string &what) {
-    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-    ++failures;
-}
+using check::Fail;
 
 // Every frame of every channel of a sound file, as doubles (exact for float
 // and double files), or empty with a message.
@@ -203,8 +199,8 @@ int Check(const char *result_path, const char *input_path, const char *console_p
     host::TakeConsole();
     std::printf("%s: %zu channel(s) of %d frames at %d Hz%s, %d-bit samples, %s\n", result_path,
                 channels, kFrames, rate, accurate ? " and the accurate mode's output" : "",
-                int(sizeof(t_sample) * 8), failures ? "FAILED" : "every sample equal");
-    return failures ? 1 : 0;
+                int(sizeof(t_sample) * 8), check::Failures() ? "FAILED" : "every sample equal");
+    return check::Status();
 }
 
 } // namespace
