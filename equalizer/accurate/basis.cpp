@@ -1,7 +1,7 @@
 // Accurate mode's basis (basis.h): made at the first DSP start at a sample
 // rate, shared by every object at that rate, kept in a small cache.
 #include "accurate/basis.h"
-#include "accurate/exact_math.h"
+#include "exact_math.h"
 #include "memory.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Accurate mode's refit (fit.h): the levels' targets on the basis's grid,
 // the solve, and the coefficients made of its solution.
 #include "accurate/fit.h"
-#include "accurate/exact_math.h"
+#include "exact_math.h"
 #include "accurate/fit_lanes.h"
 
 namespace {

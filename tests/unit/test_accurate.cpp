@@ -6,7 +6,7 @@
 // fit's own maths functions.
 #include "accurate/accurate.h"
 #include "bits.h"
-#include "accurate/exact_math.h"
+#include "exact_math.h"
 #include "fake_host.h"
 
 #include <gtest/gtest.h>

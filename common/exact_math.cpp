@@ -1,5 +1,5 @@
 // Deterministic logarithm, exponential, sine and cosine (see exact_math.h).
-#include "accurate/exact_math.h"
+#include "exact_math.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,0 +1,182 @@
+// The analyzer's band and half-band design (design.h).
+#include "design.h"
+#include "exact_math.h"
+
+namespace {
+
+// Kaiser window's beta for the half-band filter.
+constexpr double kKaiserBeta = 10.0;
+// Octaves from a band's centre to each of its edges.
+constexpr double kHalfWidth = 1.0 / 6.0;
+
+// tan x for 0 < x < pi/2.
+double Tan(double x) {
+    double s, c;
+    exact::SinCos(x, s, c);
+    return s / c;
+}
+
+// The modified Bessel function I0 by its power series, a fixed 40 terms
+// (far more than the window's arguments up to 10 need).
+double BesselI0(double x) {
+    const double quarter = 0.25 * x * x;
+    double term = 1.0, sum = 1.0;
+    for (int k = 1; k <= 40; ++k) {
+        term = term * (quarter / (double(k) * double(k)));
+        sum = sum + term;
+    }
+    return sum;
+}
+
+void HalfbandTaps(double *taps) {
+    const double window = BesselI0(kKaiserBeta);
+    double sum = 0.0;
+    for (int j = 0; j < kHalfbandTaps; ++j) {
+        const double n = double(2 * j + 1);
+        const double ratio = n / double(kHalfbandReach);
+        const double sinc = (j % 2 == 0 ? 1.0 : -1.0) / (exact::kPi * n);
+        taps[j] = sinc * (BesselI0(kKaiserBeta * __builtin_sqrt(1.0 - ratio * ratio)) / window);
+        sum = sum + taps[j];
+    }
+    // The gain at 0 Hz exactly 1: 1/2 + 2 (sum of the odd taps).
+    for (int j = 0; j < kHalfbandTaps; ++j)
+        taps[j] = taps[j] * (0.25 / sum);
+}
+
+// An analog section B s / (s^2 + c1 s + c0), by the bilinear transform
+// s = (1 - z^-1) / (1 + z^-1) (the frequencies prewarped), into lane i.
+void Section(marblit_rta_design &d, int section, int i, double b, double c1, double c0) {
+    const double d0 = (1.0 + c1) + c0;
+    d.g[section][i] = b / d0;
+    d.a1[section][i] = (2.0 * c0 - 2.0) / d0;
+    d.a2[section][i] = ((1.0 - c1) + c0) / d0;
+}
+
+// Each root of s^2 - p B s + W0^2 for a prototype pole p = pr + j pi
+// (pi > 0), with its conjugate (the conjugate pole's root): the sections
+// s^2 - 2 Re(r) s + |r|^2.
+void PolePair(marblit_rta_design &d, int &section, int i, double b, double w0w0, double pr,
+              double pi) {
+    const double qr = pr * b, qi = pi * b;
+    const double dr = (qr * qr - qi * qi) - 4.0 * w0w0, di = 2.0 * (qr * qi);
+    const double m = __builtin_sqrt(dr * dr + di * di);
+    const double sr = __builtin_sqrt(0.5 * (m + dr));
+    const double si = (di < 0.0 ? -1.0 : 1.0) * __builtin_sqrt(0.5 * (m - dr));
+    for (int k = 0; k < 2; ++k) {
+        const double rr = 0.5 * (k == 0 ? qr + sr : qr - sr);
+        const double ri = 0.5 * (k == 0 ? qi + si : qi - si);
+        Section(d, section++, i, b, -2.0 * rr, rr * rr + ri * ri);
+    }
+}
+
+// The magnitude of lane i's cascade at the angle w (0 < w < pi).
+double Magnitude(const marblit_rta_design &d, int i, int sections, double w) {
+    double s1, c1, s2, c2;
+    exact::SinCos(w, s1, c1);
+    exact::SinCos(2.0 * w, s2, c2);
+    double gain = 1.0;
+    for (int s = 0; s < sections; ++s) {
+        // g (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2) at z^-1 = e^(-jw)
+        const double nr = d.g[s][i] * (1.0 - c2), ni = d.g[s][i] * s2;
+        const double dr = (1.0 + d.a1[s][i] * c1) + d.a2[s][i] * c2;
+        const double di = -(d.a1[s][i] * s1) - d.a2[s][i] * s2;
+        gain = gain * __builtin_sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+    }
+    return gain;
+}
+
+// Band i's sections at rate r, from the prototype of order `order` (3: the
+// poles -1 and -1/2 +- j sqrt(3)/2; 4: -sin(pi/8) +- j cos(pi/8) and
+// -cos(pi/8) +- j sin(pi/8)), both edges exact, then scaled to a gain of
+// exactly 1 at the centre.
+void Band(marblit_rta_design &d, int i, double fc, double r, int order) {
+    const double w1 = Tan(exact::kPi * (fc * exact::Pow2(-kHalfWidth)) / r);
+    const double w2 = Tan(exact::kPi * (fc * exact::Pow2(kHalfWidth)) / r);
+    const double w0w0 = w1 * w2;
+    const double b = w2 - w1;
+    int section = 0;
+    if (order == 3) {
+        Section(d, section++, i, b, b, w0w0); // p = -1: s^2 + B s + W0^2
+        PolePair(d, section, i, b, w0w0, -0.5, 0.8660254037844386);
+    } else {
+        PolePair(d, section, i, b, w0w0, -0.38268343236508977, 0.9238795325112867);
+        PolePair(d, section, i, b, w0w0, -0.9238795325112867, 0.38268343236508977);
+    }
+    d.g[0][i] = d.g[0][i] / Magnitude(d, i, order, exact::kTwoPi * fc / r);
+}
+
+// Cleared lanes pass nothing: g = 0 (and a1 = a2 = 0, a stable recursion).
+void Silent(marblit_rta_design &d, int i) {
+    for (int s = 0; s < kRtaSections; ++s)
+        d.g[s][i] = d.a1[s][i] = d.a2[s][i] = 0.0;
+    d.lane_rate[i] = 0.0;
+}
+
+int GroupLane(int k) {
+    return k == 0 ? 0 : kRtaTopLanes + kRtaGroupLanes * (k - 1);
+}
+
+} // namespace
+
+void marblit_rta_centres(float *centres) {
+    float f = 20.0f;
+    for (int i = 0; i < kRtaBands; ++i) {
+        centres[i] = f;
+        f *= 1.2599211f;
+    }
+}
+
+void marblit_rta_design_for(float rate, marblit_rta_design &d) {
+    float centres[kRtaBands];
+    marblit_rta_centres(centres);
+    const double fs = double(rate);
+    d.rate = rate;
+    HalfbandTaps(d.taps);
+    for (int i = 0; i < kRtaLanes; ++i)
+        Silent(d, i);
+    d.sounding = 0;
+    int group[kRtaBands];
+    for (int i = 0; i < kRtaBands; ++i) {
+        const double fc = double(centres[i]);
+        const double top = fc * exact::Pow2(kHalfWidth);
+        if (!(fc <= kTopFraction * fs) || !(top < 0.499 * fs))
+            break;
+        int k = 0;
+        while (k < kRtaStageLimit && fc <= kCentreFraction * (fs / double(2 << k)))
+            k = k + 1;
+        group[i] = k;
+        d.sounding = i + 1;
+    }
+    d.stages = d.sounding > 0 ? group[0] : 0;
+    for (int k = 0; k <= kRtaStageLimit; ++k)
+        d.group_lane[k] = GroupLane(k);
+    // Each group's bands in order from its first lane; its lane count
+    // rounded up to a whole vector of four.
+    int used[kRtaStageLimit + 1] = {};
+    for (int i = 0; i < d.sounding; ++i) {
+        const int k = group[i];
+        const int lane = GroupLane(k) + used[k]++;
+        d.lane[i] = lane;
+        d.lane_rate[lane] = fs / double(1 << k);
+        Band(d, lane, double(centres[i]), d.lane_rate[lane],
+             k == 0 ? kRtaSections : kRtaGroupSections);
+    }
+    for (int k = 0; k <= kRtaStageLimit; ++k) {
+        d.group_bands[k] = used[k];
+        d.group_sections[k] = k == 0 ? kRtaSections : kRtaGroupSections;
+        d.group_lanes[k] = (used[k] + 3) / 4 * 4;
+    }
+}
+
+double marblit_rta_weighting(double tau, double rate) {
+    return 1.0 - exact::Exp(-1.0 / (tau * rate));
+}
+
+double marblit_rta_level(double p) {
+    const double twice = 2.0 * p;
+    // 10 log10(1e-15) is the floor; NaN and infinity fail the tests.
+    if (!(twice >= 1e-15) || !(twice <= 1.7976931348623157e308))
+        return kRtaFloor;
+    const double level = 10.0 * (exact::Ln(twice) / exact::kLn10);
+    return level < kRtaFloor ? kRtaFloor : level;
+}
