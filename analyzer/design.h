@@ -33,7 +33,7 @@
 #define MARBLIT_ANALYZER_DESIGN_H
 
 constexpr int kRtaBands = 31;
-constexpr int kRtaSections = 4;     // sections at most (the full-rate group's)
+constexpr int kRtaSections = 4;      // sections at most (the full-rate group's)
 constexpr int kRtaGroupSections = 3; // the decimated groups'
 // Decimations at most: 2^14 from 768 kHz still leaves 20 Hz room.
 constexpr int kRtaStageLimit = 14;
@@ -57,13 +57,13 @@ constexpr double kTopFraction = 0.45;
 // What a sample rate makes of the bands, shared by every channel.
 struct marblit_rta_design {
     float rate;
-    int stages;   // decimations in use (groups: stages + 1)
-    int sounding; // bands analysed: 0 .. sounding - 1
-    int lane[kRtaBands];                     // each analysed band's lane
-    int group_lane[kRtaStageLimit + 1];      // group k's first lane
-    int group_lanes[kRtaStageLimit + 1];     // and its count (a multiple of 4)
-    int group_bands[kRtaStageLimit + 1];     // its bands (its first lanes)
-    int group_sections[kRtaStageLimit + 1];  // its sections per band
+    int stages;                             // decimations in use (groups: stages + 1)
+    int sounding;                           // bands analysed: 0 .. sounding - 1
+    int lane[kRtaBands];                    // each analysed band's lane
+    int group_lane[kRtaStageLimit + 1];     // group k's first lane
+    int group_lanes[kRtaStageLimit + 1];    // and its count (a multiple of 4)
+    int group_bands[kRtaStageLimit + 1];    // its bands (its first lanes)
+    int group_sections[kRtaStageLimit + 1]; // its sections per band
     double g[kRtaSections][kRtaLanes];
     double a1[kRtaSections][kRtaLanes];
     double a2[kRtaSections][kRtaLanes];

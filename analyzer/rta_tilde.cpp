@@ -146,8 +146,9 @@ void Interval(t_marblit_rta *x, t_symbol *, int argc, t_atom *argv) {
 }
 
 void Anything(t_marblit_rta *x, t_symbol *s, int, t_atom *) {
-    pd_error(x, "marblit-rta~: no method for '%s' (it takes bang, reset, time fast, time slow, "
-                "time leq and interval MS)",
+    pd_error(x,
+             "marblit-rta~: no method for '%s' (it takes bang, reset, time fast, time slow, "
+             "time leq and interval MS)",
              s->s_name);
 }
 
@@ -301,5 +302,5 @@ extern "C" MARBLIT_RTA_API void setup_marblit0x2drta_tilde(void) {
     class_addmethod(rta_class, AsMethod<t_method>(Time), gensym("time"), A_GIMME, 0);
     class_addmethod(rta_class, AsMethod<t_method>(Interval), gensym("interval"), A_GIMME, 0);
     class_addanything(rta_class, AsMethod<t_method>(Anything));
-    post("marblit-rta~: 31 band 1/3 octave analyzer - v" MARBLIT_VERSION);
+    post("marblit-rta~: 31 band 1/3 octave analyzer - v" MARBLIT_VERSION " - Dorvanek");
 }

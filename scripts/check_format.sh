@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h' 2>/dev/null ||
-    find equalizer utility tests bench tools -name '*.c' -o -name '*.cpp' -o -name '*.h')
+    find equalizer analyzer common utility tests bench tools -name '*.c' -o -name '*.cpp' -o -name '*.h')
 if [ "${1:-}" = --fix ]; then
     clang-format -i "${sources[@]}"
     exit 0

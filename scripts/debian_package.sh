@@ -27,8 +27,10 @@ folder=$stage/usr/lib/pd/extra/marblit~
 doc=$stage/usr/share/doc/$package
 mkdir -p "$folder" "$doc" "$stage/DEBIAN"
 
-install -m 0644 "build/cross/$build/objects/$module" "$folder/"
-"$strip" --strip-unneeded --remove-section=.comment --remove-section=.note "$folder/$module"
+for file in "$module" "marblit-rta~.${module#marblit~.}"; do
+    install -m 0644 "build/cross/$build/objects/$file" "$folder/"
+    "$strip" --strip-unneeded --remove-section=.comment --remove-section=.note "$folder/$file"
+done
 install -m 0644 patches/*.pd "build/cross/$build/marblit~-meta.pd" README.md LICENSE "$folder/"
 
 # The copyright file in Debian's machine-readable format, the licence text

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the module for every platform it ships for and packs them, with the
+# Builds the modules (marblit~ and marblit-rta~) for every platform it ships
+# for and packs them, with the
 # patches (every .pd in patches/: the help, the multichannel example, the
 # panel abstraction and its help), the library metadata, README.md and
 # LICENSE, into one package
@@ -85,8 +86,8 @@ pack_dek() {
     mkdir -p "$stage/marblit~" "$dest"
     local b
     for b in "$@"; do
-        find "build/cross/$b/objects" -maxdepth 1 -type f -name 'marblit~.*' ! -name '*.pd' \
-            -exec cp {} "$stage/marblit~/" \;
+        find "build/cross/$b/objects" -maxdepth 1 -type f \( -name 'marblit~.*' -o -name 'marblit-rta~.*' \) \
+            ! -name '*.pd' -exec cp {} "$stage/marblit~/" \;
     done
     cp patches/*.pd build/cross/linux-amd64-32/marblit~-meta.pd README.md LICENSE \
         "$stage/marblit~/"
@@ -158,7 +159,7 @@ for tag in "${tags[@]}"; do
 done
 pack_dek "$top/dist" "$name" "${shipped[@]}"
 # The objects file: the object's name, a tab, what it does.
-printf 'marblit~\t31-band graphic equalizer, bands 1/3 octave wide (20 Hz to 20 kHz), levels in dB\n' \
+printf 'marblit~\t31-band graphic equalizer, bands 1/3 octave wide (20 Hz to 20 kHz), levels in dB\nmarblit-rta~\t1/3-octave real-time analyzer on the same 31 bands (IEC 61260-1 class 1), levels in dB\n' \
     >"dist/marblit~[v$version].dek.txt"
 
 rm -rf build/clang-dist build/zig-dist

@@ -47,13 +47,13 @@ float Centre(int i) {
 struct Breakpoint {
     double omega, lowest, highest;
 };
-const Breakpoint kMask[] = {{1.02667, -0.4, 0.3}, {1.05575, -0.6, 0.3}, {1.08746, -1.3, 0.3},
+const Breakpoint kMask[] = {{1.02667, -0.4, 0.3},  {1.05575, -0.6, 0.3},    {1.08746, -1.3, 0.3},
                             {1.12202, -5.0, -2.0}, {1.29437, -1000, -17.5}, {1.88173, -1000, -42},
-                            {3.05365, -1000, -61},  {5.39195, -1000, -70}};
+                            {3.05365, -1000, -61}, {5.39195, -1000, -70}};
 const double kLevels[] = {0, -20, -40, -60, -80, -100};
 constexpr double kTop = 0.45; // of the rate: the highest sine played and band read
 constexpr double kImageHz = 15000;
-constexpr double kNoiseSeconds = 21.5; // 1 s to settle, 20 s of Leq
+constexpr double kNoiseSeconds = 21.5;                 // 1 s to settle, 20 s of Leq
 constexpr double kFastRate = 34.74, kSlowRate = 4.343; // dB/s: 10 log10(e) / tau
 
 enum Kind { kCentre, kMaskPoint, kImage };
@@ -82,8 +82,8 @@ std::vector<Segment> Plan(double rate) {
         if (fc > kTop * rate)
             continue;
         for (double level : kLevels) // the first, 0 dB, also settles every other band
-            plan.push_back({kCentre, i, fc, level, 1, 0, 0, level == 0 ? 2.0 : Settle(i),
-                            Measure(i, fc)});
+            plan.push_back(
+                {kCentre, i, fc, level, 1, 0, 0, level == 0 ? 2.0 : Settle(i), Measure(i, fc)});
         for (const Breakpoint &b : kMask)
             for (double omega : {b.omega, 1.0 / b.omega}) {
                 const double f = fc * omega;
@@ -170,7 +170,7 @@ int Make(const std::string &dir, double rate) {
 // ---- check ---------------------------------------------------------------------
 
 struct Console {
-    std::vector<std::vector<double>> readings; // the "R:" lines in order
+    std::vector<std::vector<double>> readings;         // the "R:" lines in order
     std::vector<std::pair<std::string, size_t>> marks; // each mark and the readings before it
 };
 
@@ -276,7 +276,8 @@ int Check(const char *log, double rate) {
             const double m = std::min(s.highest - relative, relative - s.lowest);
             if ((s.omega >= 1.29 || s.omega <= 1 / 1.29) && m < stop_margin) {
                 stop_margin = m;
-                stop_worst = "band " + std::to_string(s.band) + " at Omega " + Cell("%.5f", s.omega);
+                stop_worst =
+                    "band " + std::to_string(s.band) + " at Omega " + Cell("%.5f", s.omega);
             }
             if (m < margin)
                 worst = "band " + std::to_string(s.band) + " at Omega " + Cell("%.5f", s.omega);
@@ -311,8 +312,8 @@ int Check(const char *log, double rate) {
             return level;
         }
         for (int j = 0; j < kBands; ++j)
-            level[size_t(j)] =
-                10 * std::log10(0.5 * (std::pow(10, r[0][size_t(j)] / 10) + std::pow(10, r[1][size_t(j)] / 10)));
+            level[size_t(j)] = 10 * std::log10(0.5 * (std::pow(10, r[0][size_t(j)] / 10) +
+                                                      std::pow(10, r[1][size_t(j)] / 10)));
         return level;
     };
     const std::vector<double> pink = leq("pink"), white = leq("white");

@@ -46,7 +46,7 @@ for arch in amd64 arm64 armhf; do
     folder=./usr/lib/pd/extra/marblit~
     patches=$(cd "$here/../../patches" && ls ./*.pd | sed "s#^\./#$folder/#")
     expected=$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" $patches \
-        "$folder/marblit~-meta.pd" "$folder/$module" \
+        "$folder/marblit~-meta.pd" "$folder/$module" "$folder/marblit-rta~.${module#marblit~.}" \
         ./usr/share/doc/pd-marblit/changelog.Debian.gz ./usr/share/doc/pd-marblit/copyright | sort)
     files=$(dpkg-deb -c "$(deb "$arch")" | awk '$1 !~ /^d/ {print $6}' | sort)
     if [ "$files" != "$expected" ]; then

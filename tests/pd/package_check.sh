@@ -29,7 +29,7 @@ dek)
     ;;
 esac
 patches=$(cd "$here/../../patches" && ls ./*.pd | sed 's#^\./##')
-for f in "$module" $patches marblit~-meta.pd README.md LICENSE; do
+for f in "$module" "marblit-rta~.${module#marblit~.}" $patches marblit~-meta.pd README.md LICENSE; do
     [ -f "$folder/$f" ] || { echo "FAIL: $f missing from $folder" >&2; exit 1; }
 done
 # Pd finds the object in the folder and the help patch beside it.

@@ -15,10 +15,15 @@
 // channel c alone, block by block: glides from the first block on and a
 // change in the middle of them, so the glide's gains show in every sample.
 // Since every host reads the same file, each host that passes gives the same
-// bits as every other.
+// bits as every other. With one channel the recording ends with the Leq
+// readings of a marblit-rta~ fed the same input from the DSP start until
+// the patch's [delay 1500], which must be the analyzer's own bits after
+// that many blocks (a block more or less: the delay need not fall on a
+// block boundary).
+#include "block.h"
 #include "checker.h"
-#include "plain/bank.h"
 #include "fake_host.h"
+#include "plain/bank.h"
 
 #include <sndfile.h>
 
@@ -156,15 +161,56 @@ int Mismatches(const std::vector<double> &fed, const std::vector<double> &output
     return mismatches;
 }
 
+// Whether the analyzer's recorded readings are those of marblit-rta~ in Leq
+// mode fed `fed` (then silence) for the blocks up to 1.5 s, give or take two.
+bool AnalyzerReadings(const std::vector<double> &fed, const std::vector<double> &recorded,
+                      int rate) {
+    marblit_rta_design d{};
+    marblit_rta_design_for(float(rate), d);
+    marblit_rta_channel channel{};
+    std::vector<double> work(size_t(marblit_rta_work_length(kBlock)));
+    double samples[kRtaStageLimit + 1] = {};
+    double weighting[kRtaLanes] = {};
+    const long blocks = long(1.5 * rate) / kBlock;
+    std::vector<t_sample> in(kBlock);
+    for (long b = 0; b <= blocks + 2; ++b) {
+        for (int j = 0; j < kBlock; ++j) {
+            const size_t at = size_t(b) * kBlock + size_t(j);
+            in[size_t(j)] = at < fed.size() ? t_sample(fed[at]) : t_sample(0);
+        }
+        int counts[kRtaStageLimit + 1] = {};
+        marblit_rta_block(d, weighting, true, channel, in.data(), kBlock, work.data(), counts);
+        for (int k = 0; k <= d.stages; ++k)
+            samples[k] = samples[k] + double(counts[k]);
+        if (b + 1 < blocks - 2)
+            continue;
+        bool same = true;
+        for (int i = 0; i < kRtaBands && same; ++i) {
+            t_float level = t_float(kRtaFloor);
+            if (i < d.sounding) {
+                const int lane = d.lane[i];
+                const int k = lane < kRtaTopLanes ? 0 : 1 + (lane - kRtaTopLanes) / kRtaGroupLanes;
+                level = t_float(marblit_rta_level(channel.power[lane] / 1.0 / samples[k]));
+            }
+            const t_float got = t_float(recorded[size_t(i)]);
+            same = std::memcmp(&got, &level, sizeof got) == 0;
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 int Check(const char *result_path, const char *input_path, const char *console_path) {
     CheckConsole(console_path);
     int rate = 0, input_rate = 0;
     const std::vector<std::vector<double>> result = Read(result_path, rate);
     const std::vector<std::vector<double>> input = Read(input_path, input_rate);
     const size_t channels = input.size();
-    // One channel: also the accurate-mode object's output, after the plain one's.
-    const size_t accurate = channels == 1 ? 1 : 0;
-    if (channels < 1 || result.size() != 2 * channels + accurate ||
+    // One channel: also the accurate-mode object's output, after the plain
+    // one's, and the analyzer's readings.
+    const size_t accurate = channels == 1 ? 1 : 0, analyzer = accurate;
+    if (channels < 1 || result.size() != 2 * channels + accurate + analyzer ||
         result[0].size() != size_t(kFrames)) {
         Fail("the recording holds the input and the output of " + std::to_string(channels) +
              " channels, " + std::to_string(kFrames) + " frames each");
@@ -196,9 +242,12 @@ int Check(const char *result_path, const char *input_path, const char *console_p
         if (!(energy > 1.0))
             Fail("the output of channel " + std::to_string(c) + " carries sound");
     }
+    if (analyzer && !AnalyzerReadings(result[0], result.back(), rate))
+        Fail("the analyzer's readings differ from its own bits after that input");
     host::TakeConsole();
     std::printf("%s: %zu channel(s) of %d frames at %d Hz%s, %d-bit samples, %s\n", result_path,
-                channels, kFrames, rate, accurate ? " and the accurate mode's output" : "",
+                channels, kFrames, rate,
+                accurate ? ", the accurate mode's output and the analyzer's readings" : "",
                 int(sizeof(t_sample) * 8), check::Failures() ? "FAILED" : "every sample equal");
     return check::Status();
 }
