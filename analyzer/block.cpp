@@ -1,5 +1,6 @@
 // The analyzer's block routine (block.h).
 #include "block.h"
+#include "block_lanes.h"
 
 namespace {
 
@@ -33,39 +34,22 @@ int Decimate(const double *taps, int &phase, const double *in, int count, double
     return made;
 }
 
-// One group's bands over its samples.
-void Group(const marblit_rta_design &d, int k, const double *weighting, bool leq,
-           marblit_rta_channel &ch, const double *x, int count) {
-    const int first = d.group_lane[k], end = first + d.group_bands[k];
-    const int sections = d.group_sections[k];
-    for (int t = 0; t < count; ++t) {
-        for (int lane = first; lane < end; ++lane) {
-            double v = x[t];
-            for (int s = 0; s < sections; ++s) {
-                const double w1 = ch.w1[s][lane], w2 = ch.w2[s][lane];
-                const double w = (v - d.a1[s][lane] * w1) - d.a2[s][lane] * w2;
-                v = d.g[s][lane] * (w - w2);
-                ch.w2[s][lane] = w1;
-                ch.w1[s][lane] = w;
-            }
-            const double square = v * v;
-            const double p = ch.power[lane];
-            ch.power[lane] = leq ? p + square : p + weighting[lane] * (square - p);
-        }
-    }
-}
-
 bool Finite(double v) {
     return __builtin_fabs(v) <= 1.7976931348623157e308;
 }
 
 void Flush(double *v, int count) {
     for (int i = 0; i < count; ++i)
-        if (!Finite(v[i]))
-            v[i] = 0.0;
+        v[i] = Finite(v[i]) ? v[i] : 0.0;
 }
 
 } // namespace
+
+void marblit_rta_group_reference(const marblit_rta_design &d, int k, int lanes,
+                                 const double *weighting, bool leq, marblit_rta_channel &ch,
+                                 const double *x, int count) {
+    BandLanes<ScalarLanes>::Group(d, k, lanes, weighting, leq, ch, x, count);
+}
 
 int marblit_rta_work_length(int n) {
     int length = 0;
@@ -74,9 +58,12 @@ int marblit_rta_work_length(int n) {
     return length;
 }
 
-void marblit_rta_block(const marblit_rta_design &d, const double *weighting, bool leq,
-                       marblit_rta_channel &ch, const t_sample *in, int n, double *work,
-                       int *counts) {
+void marblit_rta_block(const marblit_rta_design &d, const marblit_rta_routine &routine,
+                       const double *weighting, bool leq, marblit_rta_channel &ch,
+                       const t_sample *in, int n, double *work, int *counts) {
+    // The reference runs a group's bands alone, the vector routines its
+    // whole vectors (the padding lanes pass nothing).
+    const int *lanes = routine.vector ? d.group_lanes : d.group_bands;
     double *x = Buffer(work, n, 0);
     for (int j = 0; j < kHalfbandHistory; ++j)
         x[j - kHalfbandHistory] = ch.history[0][j];
@@ -84,7 +71,8 @@ void marblit_rta_block(const marblit_rta_design &d, const double *weighting, boo
         x[j] = double(in[j]);
     int count = n;
     counts[0] = n;
-    Group(d, 0, weighting, leq, ch, x, count);
+    routine.group(d, 0, lanes[0], weighting, leq, ch, x, count);
+    routine.group(d, 1, lanes[1], weighting, leq, ch, x, count);
     for (int k = 1; k <= d.stages; ++k) {
         double *y = Buffer(work, n, k);
         if (k < d.stages)
@@ -96,12 +84,19 @@ void marblit_rta_block(const marblit_rta_design &d, const double *weighting, boo
         for (int j = 0; j < kHalfbandHistory; ++j)
             ch.history[k - 1][j] = x[count - kHalfbandHistory + j];
         counts[k] = made;
-        Group(d, k, weighting, leq, ch, y, made);
+        routine.group(d, k + 1, lanes[k + 1], weighting, leq, ch, y, made);
         x = y;
         count = made;
     }
-    Flush(&ch.w1[0][0], kRtaSections * kRtaLanes);
-    Flush(&ch.w2[0][0], kRtaSections * kRtaLanes);
-    Flush(ch.power, kRtaLanes);
-    Flush(&ch.history[0][0], kRtaStageLimit * kHalfbandHistory);
+    // The state in use, lane by lane, and the decimations' histories.
+    for (int g = 0; g < d.groups; ++g) {
+        const int first = d.group_lane[g];
+        for (int s = 0; s < d.group_sections[g]; ++s) {
+            Flush(ch.w1[s] + first, d.group_lanes[g]);
+            Flush(ch.w2[s] + first, d.group_lanes[g]);
+        }
+        Flush(ch.power + first, d.group_lanes[g]);
+    }
+    for (int k = 0; k < d.stages; ++k)
+        Flush(ch.history[k], kHalfbandHistory);
 }

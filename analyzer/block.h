@@ -16,15 +16,21 @@
 #ifndef MARBLIT_ANALYZER_BLOCK_H
 #define MARBLIT_ANALYZER_BLOCK_H
 
-#include "rta.h"
+#include "routines.h"
 
 // The doubles of work space a block of n samples needs.
 int marblit_rta_work_length(int n);
 
-// One block of n samples of one channel. `weighting`: each lane's factor c
-// (unused in Leq mode); `counts`: each group's samples in this block.
-void marblit_rta_block(const marblit_rta_design &d, const double *weighting, bool leq,
-                       marblit_rta_channel &channel, const t_sample *in, int n, double *work,
-                       int *counts);
+// One block of n samples of one channel, the bands by `routine` (a row of
+// routines.h). `weighting`: each lane's factor c (unused in Leq mode);
+// `counts`: each group's samples in this block.
+void marblit_rta_block(const marblit_rta_design &d, const marblit_rta_routine &routine,
+                       const double *weighting, bool leq, marblit_rta_channel &channel,
+                       const t_sample *in, int n, double *work, int *counts);
+
+// The reference routine (the table's first row).
+void marblit_rta_group_reference(const marblit_rta_design &d, int k, int lanes,
+                                 const double *weighting, bool leq, marblit_rta_channel &ch,
+                                 const double *x, int count);
 
 #endif // MARBLIT_ANALYZER_BLOCK_H

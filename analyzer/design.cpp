@@ -112,8 +112,10 @@ void Silent(marblit_rta_design &d, int i) {
     d.lane_rate[i] = 0.0;
 }
 
-int GroupLane(int k) {
-    return k == 0 ? 0 : kRtaTopLanes + kRtaGroupLanes * (k - 1);
+// Group g: 0 and 1 at the full rate (above and below kWarpFraction), then
+// group k + 1 at k decimations. Its first lane.
+int GroupLane(int g) {
+    return g == 0 ? 0 : g == 1 ? 4 : 12 + 4 * (g - 2);
 }
 
 } // namespace
@@ -135,7 +137,7 @@ void marblit_rta_design_for(float rate, marblit_rta_design &d) {
     for (int i = 0; i < kRtaLanes; ++i)
         Silent(d, i);
     d.sounding = 0;
-    int group[kRtaBands];
+    int stage[kRtaBands], group[kRtaBands];
     for (int i = 0; i < kRtaBands; ++i) {
         const double fc = double(centres[i]);
         const double top = fc * exact::Pow2(kHalfWidth);
@@ -144,27 +146,31 @@ void marblit_rta_design_for(float rate, marblit_rta_design &d) {
         int k = 0;
         while (k < kRtaStageLimit && fc <= kCentreFraction * (fs / double(2 << k)))
             k = k + 1;
-        group[i] = k;
+        stage[i] = k;
+        group[i] = k > 0 ? k + 1 : fc > kWarpFraction * fs ? 0 : 1;
         d.sounding = i + 1;
     }
-    d.stages = d.sounding > 0 ? group[0] : 0;
-    for (int k = 0; k <= kRtaStageLimit; ++k)
-        d.group_lane[k] = GroupLane(k);
-    // Each group's bands in order from its first lane; its lane count
-    // rounded up to a whole vector of four.
-    int used[kRtaStageLimit + 1] = {};
-    for (int i = 0; i < d.sounding; ++i) {
-        const int k = group[i];
-        const int lane = GroupLane(k) + used[k]++;
-        d.lane[i] = lane;
-        d.lane_rate[lane] = fs / double(1 << k);
-        Band(d, lane, double(centres[i]), d.lane_rate[lane],
-             k == 0 ? kRtaSections : kRtaGroupSections);
+    d.stages = d.sounding > 0 ? stage[0] : 0;
+    d.groups = d.stages + 2;
+    int used[kRtaGroupLimit] = {};
+    for (int g = 0; g < kRtaGroupLimit; ++g) {
+        d.group_lane[g] = GroupLane(g);
+        d.group_stage[g] = g < 2 ? 0 : g - 1;
+        d.group_sections[g] = g == 0 ? kRtaSections : kRtaGroupSections;
     }
-    for (int k = 0; k <= kRtaStageLimit; ++k) {
-        d.group_bands[k] = used[k];
-        d.group_sections[k] = k == 0 ? kRtaSections : kRtaGroupSections;
-        d.group_lanes[k] = (used[k] + 3) / 4 * 4;
+    for (int lane = 0; lane < kRtaLanes; ++lane)
+        d.lane_stage[lane] = lane < 12 ? 0 : 1 + (lane - 12) / 4;
+    // Each group's bands in order from its first lane.
+    for (int i = 0; i < d.sounding; ++i) {
+        const int g = group[i];
+        const int lane = GroupLane(g) + used[g]++;
+        d.lane[i] = lane;
+        d.lane_rate[lane] = fs / double(1 << stage[i]);
+        Band(d, lane, double(centres[i]), d.lane_rate[lane], d.group_sections[g]);
+    }
+    for (int g = 0; g < kRtaGroupLimit; ++g) {
+        d.group_bands[g] = used[g];
+        d.group_lanes[g] = (used[g] + 3) / 4 * 4;
     }
 }
 

@@ -20,7 +20,9 @@
 // rate leaves room (the tests print the margins).
 //
 // Rates: band i runs at the highest decimation r = rate / 2^k at which its
-// centre is at most kCentreFraction of r; the bands of one k form a group.
+// centre is at most kCentreFraction of r. The bands of one k form a group,
+// except at the full rate, which has two: the bands centred above
+// kWarpFraction of the rate take the eighth order, those below the sixth.
 // Each decimation halves the rate through a half-band FIR of 27 taps
 // (Kaiser window, beta 10; below -100 dB from 0.3825 of its input rate on,
 // flat within 1e-4 dB below 0.1175), which keeps every group's band and the
@@ -38,13 +40,13 @@ constexpr int kRtaGroupSections = 3; // the decimated groups'
 // Decimations at most: 2^14 from 768 kHz still leaves 20 Hz room.
 constexpr int kRtaStageLimit = 14;
 // The bands' lanes, group by group, each group padded to whole vectors of
-// four: the full-rate group (at most nine bands, centres from 1/16 to 0.45
-// of the rate) in lanes 0..11, every other group (one octave of centres,
-// from 1/16 to 1/8 of its rate: three bands) in four lanes after it.
-// Padding lanes pass nothing.
-constexpr int kRtaTopLanes = 12;
-constexpr int kRtaGroupLanes = 4;
-constexpr int kRtaLanes = kRtaTopLanes + kRtaGroupLanes * kRtaStageLimit;
+// four: at the full rate the bands above kWarpFraction (at most four, to
+// 0.45 of the rate) in lanes 0..3 and those below (at most six, from 1/16)
+// in lanes 4..11; every decimated group (one octave of centres, 1/16 to 1/8
+// of its rate: three bands) in four lanes after them. Padding lanes pass
+// nothing.
+constexpr int kRtaGroupLimit = kRtaStageLimit + 2;
+constexpr int kRtaLanes = 12 + 4 * kRtaStageLimit;
 // The half-band filter: taps -kHalfbandReach..kHalfbandReach, of which the
 // odd ones and the centre are not zero.
 constexpr int kHalfbandReach = 13;
@@ -52,18 +54,22 @@ constexpr int kHalfbandTaps = (kHalfbandReach + 1) / 2; // odd taps on one side
 constexpr int kHalfbandHistory = 2 * kHalfbandReach;
 // Where a band runs, and which are analysed, as fractions of a rate.
 constexpr double kCentreFraction = 0.125;
+constexpr double kWarpFraction = 0.2;
 constexpr double kTopFraction = 0.45;
 
 // What a sample rate makes of the bands, shared by every channel.
 struct marblit_rta_design {
     float rate;
-    int stages;                             // decimations in use (groups: stages + 1)
-    int sounding;                           // bands analysed: 0 .. sounding - 1
-    int lane[kRtaBands];                    // each analysed band's lane
-    int group_lane[kRtaStageLimit + 1];     // group k's first lane
-    int group_lanes[kRtaStageLimit + 1];    // and its count (a multiple of 4)
-    int group_bands[kRtaStageLimit + 1];    // its bands (its first lanes)
-    int group_sections[kRtaStageLimit + 1]; // its sections per band
+    int stages;                         // decimations in use
+    int sounding;                       // bands analysed: 0 .. sounding - 1
+    int groups;                         // groups in use
+    int lane[kRtaBands];                // each analysed band's lane
+    int lane_stage[kRtaLanes];          // the decimations a lane's samples have had
+    int group_stage[kRtaGroupLimit];    // group g's decimations (its samples' rate)
+    int group_lane[kRtaGroupLimit];     // its first lane
+    int group_lanes[kRtaGroupLimit];    // its lane count (a multiple of 4)
+    int group_bands[kRtaGroupLimit];    // its bands (its first lanes)
+    int group_sections[kRtaGroupLimit]; // its sections per band
     double g[kRtaSections][kRtaLanes];
     double a1[kRtaSections][kRtaLanes];
     double a2[kRtaSections][kRtaLanes];

@@ -39,13 +39,14 @@ struct marblit_rta_channel {
 struct t_marblit_rta {
     t_object header;
     t_float signal_float;
-    t_outlet *levels_out;         // left: the levels
-    t_outlet *peaks_out;          // right: each band's highest level since reset
-    t_clock *clock;               // the reports, every interval
-    float interval;               // ms
-    int time;                     // marblit_rta_time
-    marblit_rta_design *design;   // for the sample rate of the last DSP start; null before
-    marblit_rta_channel *channel; // `channels` of them, sized at DSP start
+    t_outlet *levels_out;       // left: the levels
+    t_outlet *peaks_out;        // right: each band's highest level since reset
+    t_clock *clock;             // the reports, every interval
+    float interval;             // ms
+    int time;                   // marblit_rta_time
+    marblit_rta_design *design; // for the sample rate of the last DSP start; null before
+    const struct marblit_rta_routine *routine; // the block routine, chosen at DSP start
+    marblit_rta_channel *channel;              // `channels` of them, sized at DSP start
     int channels;
     int scheduled_channels;                 // what perform runs (0: a DSP start without memory)
     double *work;                           // one block's samples at every rate, sized at DSP start

@@ -71,7 +71,7 @@ void Levels(t_marblit_rta *x, float *levels) {
             sum = sum + x->channel[c].power[lane];
         double p = sum / double(x->channels);
         if (x->time == kRtaLeq) {
-            const int k = lane < kRtaTopLanes ? 0 : 1 + (lane - kRtaTopLanes) / kRtaGroupLanes;
+            const int k = d->lane_stage[lane];
             p = x->leq_samples[k] > 0.0 ? p / x->leq_samples[k] : 0.0;
         }
         levels[i] = float(marblit_rta_level(p));
@@ -208,8 +208,8 @@ t_int *Perform(t_int *w) {
     const bool leq = x->time == kRtaLeq;
     int counts[kRtaStageLimit + 1] = {};
     for (int c = 0; c < x->scheduled_channels; ++c)
-        marblit_rta_block(*x->design, x->weighting, leq, x->channel[c], in + size_t(c) * size_t(n),
-                          n, x->work, counts);
+        marblit_rta_block(*x->design, *x->routine, x->weighting, leq, x->channel[c],
+                          in + size_t(c) * size_t(n), n, x->work, counts);
     if (x->scheduled_channels > 0) {
         for (int k = 0; k <= x->design->stages; ++k)
             x->leq_samples[k] = x->leq_samples[k] + double(counts[k]);
@@ -223,6 +223,7 @@ void Dsp(t_marblit_rta *x, t_signal **sp) {
     const int channels = marblit_signal_channels(sp[0]);
     x->scheduled_channels = 0;
     if (n > 0 && sp[0]->s_sr > 0) {
+        x->routine = &marblit_rta_best_routine();
         if (Prepare(x, sp[0]->s_sr, channels, n))
             x->scheduled_channels = channels;
         else

@@ -34,7 +34,8 @@ void Equalizer(benchmark::State &state) {
     host::Destroy(x);
 }
 
-void Analyzer(benchmark::State &state) {
+void Analyzer(benchmark::State &state, const marblit_rta_routine *row) {
+    const marblit_rta_routine &routine = row ? *row : marblit_rta_best_routine();
     const float rate = float(state.range(0));
     static marblit_rta_design d;
     marblit_rta_design_for(rate, d);
@@ -48,7 +49,8 @@ void Analyzer(benchmark::State &state) {
     std::vector<t_sample> in = BenchInput(kBlock);
     int counts[kRtaStageLimit + 1];
     for (auto _ : state) {
-        marblit_rta_block(d, weighting, false, channel, in.data(), kBlock, work.data(), counts);
+        marblit_rta_block(d, routine, weighting, false, channel, in.data(), kBlock, work.data(),
+                          counts);
         benchmark::DoNotOptimize(channel.power);
         benchmark::ClobberMemory();
     }
@@ -76,17 +78,23 @@ struct Fastest : benchmark::ConsoleReporter {
 int main(int argc, char **argv) {
     for (int rate : kRates) {
         benchmark::RegisterBenchmark("equalizer", Equalizer)->Arg(rate)->Repetitions(30);
-        benchmark::RegisterBenchmark("analyzer", Analyzer)->Arg(rate)->Repetitions(30);
+        benchmark::RegisterBenchmark("analyzer", Analyzer, nullptr)->Arg(rate)->Repetitions(30);
+        benchmark::RegisterBenchmark("analyzer-reference", Analyzer,
+                                     marblit_rta_routine_named("reference"))
+            ->Arg(rate)
+            ->Repetitions(30);
     }
     benchmark::Initialize(&argc, argv);
     Fastest reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n64-sample block, one channel, fastest of 30 (ns):\n");
-    std::printf(
-        "| rate | plain marblit~ | marblit-rta~ | analyzer / equalizer |\n|---|---|---|---|\n");
+    std::printf("| rate | plain marblit~ | marblit-rta~ (%s) | analyzer / equalizer | reference "
+                "routine |\n|---|---|---|---|---|\n",
+                marblit_rta_best_routine().name);
     for (int rate : kRates) {
         const double e = reporter.ns[{"equalizer", rate}], a = reporter.ns[{"analyzer", rate}];
-        std::printf("| %d Hz | %.0f | %.0f | %.2f |\n", rate, e, a, a / e);
+        const double r = reporter.ns[{"analyzer-reference", rate}];
+        std::printf("| %d Hz | %.0f | %.0f | %.2f | %.0f |\n", rate, e, a, a / e, r);
     }
     return 0;
 }

@@ -5,9 +5,7 @@
 
 #include <cstring>
 
-#if MARBLIT_ROUTINE_AVX2
-#include <cpuid.h>
-#endif
+#include "processor.h"
 
 // An instruction set's five entries, defined in its own file (simd/NAME.cpp).
 #define MARBLIT_ROUTINE_ENTRIES(name)                                                              \
@@ -38,26 +36,6 @@ bool Everywhere() {
     return true;
 }
 
-#if MARBLIT_ROUTINE_AVX2
-// Whether the processor has AVX2 and the system saves its registers: CPUID
-// leaf 7's AVX2 bit, leaf 1's AVX and OSXSAVE, and the XMM and YMM state
-// enabled in XCR0. Asked directly rather than through the compiler's
-// __builtin_cpu_supports, whose table lives in a runtime library (libgcc,
-// compiler-rt) that not every build links, macOS's among them.
-bool ProcessorHasAvx2() {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
-        return false;
-    unsigned xcr0_low, xcr0_high;
-    __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
-    const unsigned kXmmYmm = 0x6;
-    if ((xcr0_low & kXmmYmm) != kXmmYmm || __get_cpuid_max(0, nullptr) < 7)
-        return false;
-    __cpuid_count(7, 0, a, b, c, d);
-    return (b & bit_AVX2) != 0;
-}
-#endif
-
 const marblit_routine kRows[] = {
     {"reference", marblit_plain_rest_reference, marblit_plain_glide_reference,
      marblit_accurate_rest_reference, marblit_accurate_glide_reference, marblit_fit_solve_reference,
@@ -68,7 +46,7 @@ const marblit_routine kRows[] = {
 #endif
 #if MARBLIT_ROUTINE_AVX2
     {"avx2", marblit_plain_rest_avx2, marblit_plain_glide_avx2, marblit_accurate_rest_avx2,
-     marblit_accurate_glide_avx2, marblit_fit_solve_avx2, ProcessorHasAvx2},
+     marblit_accurate_glide_avx2, marblit_fit_solve_avx2, marblit_processor_has_avx2},
 #endif
 #if MARBLIT_ROUTINE_NEON
     {"neon", marblit_plain_rest_neon, marblit_plain_glide_neon, marblit_accurate_rest_neon,

@@ -173,13 +173,15 @@ bool AnalyzerReadings(const std::vector<double> &fed, const std::vector<double> 
     double weighting[kRtaLanes] = {};
     const long blocks = long(1.5 * rate) / kBlock;
     std::vector<t_sample> in(kBlock);
+    int rows = 0; // the reference, the table's first row
     for (long b = 0; b <= blocks + 2; ++b) {
         for (int j = 0; j < kBlock; ++j) {
             const size_t at = size_t(b) * kBlock + size_t(j);
             in[size_t(j)] = at < fed.size() ? t_sample(fed[at]) : t_sample(0);
         }
         int counts[kRtaStageLimit + 1] = {};
-        marblit_rta_block(d, weighting, true, channel, in.data(), kBlock, work.data(), counts);
+        marblit_rta_block(d, *marblit_rta_routines(rows), weighting, true, channel, in.data(),
+                          kBlock, work.data(), counts);
         for (int k = 0; k <= d.stages; ++k)
             samples[k] = samples[k] + double(counts[k]);
         if (b + 1 < blocks - 2)
@@ -189,7 +191,7 @@ bool AnalyzerReadings(const std::vector<double> &fed, const std::vector<double> 
             t_float level = t_float(kRtaFloor);
             if (i < d.sounding) {
                 const int lane = d.lane[i];
-                const int k = lane < kRtaTopLanes ? 0 : 1 + (lane - kRtaTopLanes) / kRtaGroupLanes;
+                const int k = d.lane_stage[lane];
                 level = t_float(marblit_rta_level(channel.power[lane] / 1.0 / samples[k]));
             }
             const t_float got = t_float(recorded[size_t(i)]);

@@ -1,0 +1,63 @@
+// The analyzer's routine table (routines.h).
+#include "routines.h"
+#include "processor.h"
+
+#include <cstring>
+
+void marblit_rta_group_reference(const marblit_rta_design &, int, int, const double *, bool,
+                                 marblit_rta_channel &, const double *, int);
+#define MARBLIT_RTA_ENTRY(name)                                                                    \
+    void marblit_rta_group_##name(const marblit_rta_design &, int, int, const double *, bool,      \
+                                  marblit_rta_channel &, const double *, int);
+#if MARBLIT_RTA_ROUTINE_SSE2
+MARBLIT_RTA_ENTRY(sse2)
+#endif
+#if MARBLIT_RTA_ROUTINE_AVX2
+MARBLIT_RTA_ENTRY(avx2)
+#endif
+#if MARBLIT_RTA_ROUTINE_NEON
+MARBLIT_RTA_ENTRY(neon)
+#endif
+
+namespace {
+
+bool Everywhere() {
+    return true;
+}
+
+const marblit_rta_routine kRows[] = {
+    {"reference", marblit_rta_group_reference, false, Everywhere},
+#if MARBLIT_RTA_ROUTINE_SSE2
+    {"sse2", marblit_rta_group_sse2, true, Everywhere},
+#endif
+#if MARBLIT_RTA_ROUTINE_AVX2
+    {"avx2", marblit_rta_group_avx2, true, marblit_processor_has_avx2},
+#endif
+#if MARBLIT_RTA_ROUTINE_NEON
+    {"neon", marblit_rta_group_neon, true, Everywhere},
+#endif
+};
+constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);
+const marblit_rta_routine *best = nullptr;
+
+} // namespace
+
+const marblit_rta_routine *marblit_rta_routines(int &count) {
+    count = kRowCount;
+    return kRows;
+}
+
+const marblit_rta_routine *marblit_rta_routine_named(const char *name) {
+    for (const marblit_rta_routine &row : kRows)
+        if (!std::strcmp(row.name, name))
+            return &row;
+    return nullptr;
+}
+
+const marblit_rta_routine &marblit_rta_best_routine() {
+    if (!best)
+        for (const marblit_rta_routine &row : kRows)
+            if (row.runs_here())
+                best = &row;
+    return *best;
+}

@@ -1,0 +1,10 @@
+// The analyzer's SSE2 row: two lanes a vector (Lanes128, simd/lanes_x86.h),
+// the baseline of every x86-64 processor.
+#include "simd/lanes_x86.h"
+
+#include "block_lanes.h"
+
+void marblit_rta_group_sse2(const marblit_rta_design &d, int k, int lanes, const double *weighting,
+                            bool leq, marblit_rta_channel &ch, const double *x, int count) {
+    BandLanes<Lanes128>::Group(d, k, lanes, weighting, leq, ch, x, count);
+}
