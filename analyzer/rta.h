@@ -54,7 +54,7 @@ struct t_marblit_rta {
     double weighting[kRtaLanes];            // each lane's exponential factor (Fast or Slow)
     double leq_samples[kRtaStageLimit + 1]; // samples each group summed since the last report
     int ran;                                // a block ran since the last report
-    float peaks[kRtaBands];
+    t_float peaks[kRtaBands];               // in the host's float (double in pd64)
 };
 
 #endif // MARBLIT_ANALYZER_RTA_H

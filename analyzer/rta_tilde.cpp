@@ -59,10 +59,10 @@ void ClearPowers(t_marblit_rta *x) {
 // The 31 levels now: each band's power, the mean over the channels (in Leq
 // mode over the samples summed too), as a level; the floor for a band not
 // analysed. In Leq mode the sums start again.
-void Levels(t_marblit_rta *x, float *levels) {
+void Levels(t_marblit_rta *x, t_float *levels) {
     const marblit_rta_design *d = x->design;
     for (int i = 0; i < kRtaBands; ++i) {
-        levels[i] = float(kRtaFloor);
+        levels[i] = t_float(kRtaFloor);
         if (!d || i >= d->sounding || x->channels < 1)
             continue;
         const int lane = d->lane[i];
@@ -74,13 +74,13 @@ void Levels(t_marblit_rta *x, float *levels) {
             const int k = d->lane_stage[lane];
             p = x->leq_samples[k] > 0.0 ? p / x->leq_samples[k] : 0.0;
         }
-        levels[i] = float(marblit_rta_level(p));
+        levels[i] = t_float(marblit_rta_level(p));
     }
     if (x->time == kRtaLeq)
         ClearPowers(x);
 }
 
-void Send(t_outlet *out, const float *values) {
+void Send(t_outlet *out, const t_float *values) {
     t_atom list[kRtaBands];
     for (int i = 0; i < kRtaBands; ++i)
         SETFLOAT(&list[i], values[i]);
@@ -90,7 +90,7 @@ void Send(t_outlet *out, const float *values) {
 // Peaks to the right outlet, then the levels to the left (right to left,
 // as Pd's objects do).
 void Report(t_marblit_rta *x) {
-    float levels[kRtaBands];
+    t_float levels[kRtaBands];
     Levels(x, levels);
     for (int i = 0; i < kRtaBands; ++i)
         x->peaks[i] = levels[i] > x->peaks[i] ? levels[i] : x->peaks[i];
@@ -106,8 +106,8 @@ void Tick(t_marblit_rta *x) {
 }
 
 void ResetPeaks(t_marblit_rta *x) {
-    for (float &p : x->peaks)
-        p = float(kRtaFloor);
+    for (t_float &p : x->peaks)
+        p = t_float(kRtaFloor);
 }
 
 // ---- Messages ----------------------------------------------------------------
