@@ -38,9 +38,42 @@ bool Finite(double v) {
     return __builtin_fabs(v) <= 1.7976931348623157e308;
 }
 
-void Flush(double *v, int count) {
-    for (int i = 0; i < count; ++i)
-        v[i] = Finite(v[i]) ? v[i] : 0.0;
+// Clears a lane's sections (and its power with them).
+void ClearLane(marblit_rta_channel &ch, int lane) {
+    for (int s = 0; s < kRtaSections; ++s)
+        ch.w1[s][lane] = ch.w2[s][lane] = 0.0;
+    ch.power[lane] = 0.0;
+}
+
+// The block end's flush, read off each band's state: a NaN or an infinity
+// in the input reaches every full-rate band's first section (and its
+// power) within the block, so a value there that is not finite clears the
+// whole state, the decimations' histories too; a band whose sections all
+// hold less than kRtaQuiet (silent far below the floor for a long time) is
+// cleared before its state decays into the slow subnormal range.
+void Flush(const marblit_rta_design &d, marblit_rta_channel &ch) {
+    bool spoiled = false;
+    for (int i = 0; i < d.sounding; ++i) {
+        const int lane = d.lane[i];
+        if (!Finite(ch.power[lane]) || !Finite(ch.w1[0][lane])) {
+            spoiled = true;
+            continue;
+        }
+        bool quiet = true;
+        for (int s = 0; s < kRtaSections; ++s)
+            quiet = quiet && __builtin_fabs(ch.w1[s][lane]) < kRtaQuiet &&
+                    __builtin_fabs(ch.w2[s][lane]) < kRtaQuiet;
+        if (quiet)
+            for (int s = 0; s < kRtaSections; ++s)
+                ch.w1[s][lane] = ch.w2[s][lane] = 0.0;
+    }
+    if (!spoiled)
+        return;
+    for (int lane = 0; lane < kRtaLanes; ++lane)
+        ClearLane(ch, lane);
+    for (int k = 0; k < kRtaStageLimit; ++k)
+        for (int j = 0; j < kHalfbandHistory; ++j)
+            ch.history[k][j] = 0.0;
 }
 
 } // namespace
@@ -88,15 +121,5 @@ void marblit_rta_block(const marblit_rta_design &d, const marblit_rta_routine &r
         x = y;
         count = made;
     }
-    // The state in use, lane by lane, and the decimations' histories.
-    for (int g = 0; g < d.groups; ++g) {
-        const int first = d.group_lane[g];
-        for (int s = 0; s < d.group_sections[g]; ++s) {
-            Flush(ch.w1[s] + first, d.group_lanes[g]);
-            Flush(ch.w2[s] + first, d.group_lanes[g]);
-        }
-        Flush(ch.power + first, d.group_lanes[g]);
-    }
-    for (int k = 0; k < d.stages; ++k)
-        Flush(ch.history[k], kHalfbandHistory);
+    Flush(d, ch);
 }

@@ -11,12 +11,18 @@
 // inputs around t - kHalfbandReach:
 //   out = 1/2 x[t - R] + sum over j = 0..6 of h_j (x[t - R - (2j+1)] + x[t - R + (2j+1)])
 // summed in order of j. Lanes are independent, so the vector routines give
-// the same bits. At the block end a state value that is not finite is
-// cleared, as in the equalizer: a NaN input spoils one block's reading.
+// the same bits. At the block end a state that is not finite is cleared, as
+// the equalizer's flush does: a NaN input spoils one block's reading; a
+// band silent far below the floor is cleared before its state becomes
+// subnormal.
 #ifndef MARBLIT_ANALYZER_BLOCK_H
 #define MARBLIT_ANALYZER_BLOCK_H
 
 #include "routines.h"
+
+// A band's state values below which they are cleared (the floor is -150
+// dB; a decaying state takes long to get here from any sound).
+constexpr double kRtaQuiet = 1e-200;
 
 // The doubles of work space a block of n samples needs.
 int marblit_rta_work_length(int n);

@@ -119,6 +119,21 @@ TEST(Analyzer, ANotANumberSpoilsOneBlock) {
         EXPECT_TRUE(std::isfinite(run.ch.power[run.d.lane[i]])) << "band " << i;
 }
 
+TEST(Analyzer, SilenceClearsTheStateBeforeItTurnsSubnormal) {
+    Channel run(48000, 1024);
+    const marblit_rta_routine &best = marblit_rta_best_routine();
+    std::vector<t_sample> in(1024, t_sample(0));
+    in[0] = t_sample(1);
+    run.Block(best, false, in);
+    in[0] = t_sample(0);
+    for (int block = 0; block < 4000; ++block) // 85 s of silence
+        run.Block(best, false, in);
+    for (int i = 0; i < run.d.sounding; ++i)
+        for (int s = 0; s < kRtaSections; ++s)
+            for (double v : {run.ch.w1[s][run.d.lane[i]], run.ch.w2[s][run.d.lane[i]]})
+                EXPECT_TRUE(v == 0.0 || std::fabs(v) >= 1e-200) << "band " << i << ": " << v;
+}
+
 TEST(Analyzer, LevelsAndTheirFloor) {
     EXPECT_EQ(marblit_rta_level(0.5), 0.0) << "a full-scale sine's mean square";
     EXPECT_NEAR(marblit_rta_level(0.005), -20.0, 1e-12);
