@@ -55,56 +55,54 @@ def curve_levels():
     return c
 
 
+def analysis():
+    """One zero-padded spectrum of the recorded response, run once by a
+    bang to its switch~."""
+    a = Canvas("#N canvas 100 100 560 260 analysis 10;")
+    sw = a.obj(10, 10, "switch~ 262144")
+    a.obj(10, 40, "r \\$0-fft", ) ; go = 1
+    a.connect(go, 0, sw, 0)
+    rec = a.obj(10, 80, "tabreceive~ \\$0-response")
+    fft = a.obj(10, 110, "rfft~", (rec, 0))
+    a.obj(10, 150, "tabsend~ \\$0-re", (fft, 0))
+    a.obj(200, 150, "tabsend~ \\$0-im", (fft, 1))
+    a.text(10, 190, "once a measurement: the spectrum of the 65536 samples recorded \\, padded "
+                    "with zeros to 262144 (bins 0.18 Hz apart at 48 kHz), f 60")
+    return a
+
+
 def curve():
-    """[pd curve]: the measured response, running only while switched on,
-    for 2 s after each change (as in the help patch)."""
+    """[pd curve]: the measured response. After each change (a wake) while
+    the switch is on and DSP runs, the curve's object is measured from
+    silence: its state cleared (a switch of mode), one impulse, 65536
+    samples recorded, one zero-padded spectrum; each point is read from it
+    as a complex number and drawn as its power in dB, plus the offset.
+    Hidden until measured; a note says why when there is no curve."""
     c = Canvas("#N canvas 120 80 760 620 curve 10;")
     c.text(10, 10, "Measured \\, not computed: this marblit~ has the panel's levels (relative to "
-                   "the highest \\, see [pd curve-levels]) and mode and gets one "
-                   "impulse every 32768 samples \\; the magnitude of its output spectrum \\, "
-                   "plus the highest level and the make-up gain \\, is the response. It runs (switch~) only while the curve switch is on \\, and then "
-                   "only for 2 s after each change: nothing while off or idle., f 110")
+                   "the highest \\, see [pd curve-levels]) and mode. After each change it starts "
+                   "from silence (a switch of mode clears its state) \\, gets one impulse \\, "
+                   "and its next 65536 samples are recorded \\; the spectrum of the recording "
+                   "\\, padded with zeros \\, plus the highest level and the make-up gain \\, "
+                   "is the response \\, read at each point as a complex number. It runs "
+                   "(switch~) only while the switch is on \\, DSP runs and a measurement is "
+                   "under way (1.4 s at 48 kHz): nothing while off or idle., f 110")
     switch = c.obj(10, 80, "switch~")
-    c.obj(420, 80, "array define \\$0-impulse 32768")
-    c.obj(420, 105, "array define \\$0-power 32768")
-    loadbang = c.obj(420, 140, "loadbang")
-    one = c.msg(420, 165, "1")
-    set_impulse = c.obj(420, 190, "array set \\$0-impulse")
-    c.chain(loadbang, one, set_impulse)
-    impulse = Canvas("#N canvas 100 100 420 200 impulse 10;")
-    impulse.obj(10, 10, "block~ 32768")
-    receive = impulse.obj(10, 40, "tabreceive~ \\$0-impulse")
-    out = impulse.obj(10, 70, "outlet~")
-    impulse.text(10, 110, "the table once per 32768 samples: one impulse each time")
-    impulse.connect(receive, 0, out, 0)
-    pulse = c.sub(10, 140, "impulse", impulse)
-    eq = c.obj(10, 180, "marblit~")
+    c.obj(420, 80, "array define \\$0-impulse 1")
+    for k, name in enumerate(("response", "re", "im")):
+        c.obj(420, 105 + 25 * k, "array define \\$0-%s 262144" % name)
+    loadbang = c.obj(660, 80, "loadbang")
+    one = c.msg(660, 105, "1", (loadbang, 0))
+    c.obj(660, 130, "array set \\$0-impulse", (one, 0))
+    pulse = c.obj(10, 140, "tabplay~ \\$0-impulse")
+    eq = c.obj(10, 180, "marblit~", (pulse, 0))
     levels = c.obj(100, 140, "r \\$0-curve-levels")
-    c.connect(pulse, 0, eq, 0)
     c.connect(levels, 0, eq, 0)
-    analysis = Canvas("#N canvas 100 100 480 260 analysis 10;")
-    analysis.obj(10, 10, "block~ 32768 8")
-    a_in = analysis.obj(10, 40, "inlet~")
-    fft = analysis.obj(10, 70, "rfft~")
-    re = analysis.obj(10, 100, "*~")
-    im = analysis.obj(80, 100, "*~")
-    power = analysis.obj(10, 130, "+~")
-    send = analysis.obj(10, 160, "tabsend~ \\$0-power")
-    analysis.text(10, 200, "power spectrum of the last 32768 samples \\, every 4096 samples")
-    analysis.connect(a_in, 0, fft, 0)
-    analysis.connect(fft, 0, re, 0)
-    analysis.connect(fft, 0, re, 1)
-    analysis.connect(fft, 1, im, 0)
-    analysis.connect(fft, 1, im, 1)
-    analysis.connect(re, 0, power, 0)
-    analysis.connect(im, 0, power, 1)
-    analysis.connect(power, 0, send, 0)
-    spectrum = c.sub(10, 220, "analysis", analysis)
-    c.connect(eq, 0, spectrum, 0)
+    record = c.obj(10, 210, "tabwrite~ \\$0-response", (eq, 0))
+    c.sub(10, 240, "analysis", analysis())
 
-    # on and off: measured only while the switch is on and DSP runs, and
-    # then for 2 s after each change (a wake); otherwise the curve is hidden
-    # and a note says why
+    # on and off: measured only while the switch is on and DSP runs, after
+    # each change (a wake); otherwise the curve is hidden and a note says why
     switched = c.obj(200, 60, "r \\$0-curve-on")
     enabled = c.obj(200, 85, "v \\$0-curve-enabled")
     started = c.obj(300, 60, "r pd-dsp-started")
@@ -148,63 +146,93 @@ def curve():
         c.connect(m, 0, note, 0)
     c.connect(visible, 0, array, 0)
     c.connect(hidden, 0, array, 0)
-    t_on = c.obj(200, 300, "t b b b")
+
+    # a measurement: hidden, switched on, the state cleared, one impulse and
+    # the recording, then after 65536 samples (and if DSP ran) the spectrum
+    # and the drawing
+    t_on = c.obj(200, 300, "t b b b b b b", (by_state, 0))
+    c.connect(t_on, 5, hidden, 0)
     on = c.msg(200, 325, "1")
-    later = c.obj(260, 325, "delay 2000")
-    off = c.msg(260, 350, "0")
+    c.connect(t_on, 4, on, 0)
+    c.connect(on, 0, switch, 0)
+    unmeasured = c.msg(240, 325, "0")
+    c.connect(t_on, 4, unmeasured, 0)
+    measured = c.obj(240, 350, "v \\$0-measured", (unmeasured, 0))
+    ticked = c.obj(560, 350, "bang~")
+    yes = c.msg(560, 375, "1", (ticked, 0))
+    c.connect(yes, 0, measured, 0)
+    mode = c.obj(360, 350, "v \\$0-accurate")
+    c.connect(t_on, 3, mode, 0)
+    which = c.obj(360, 375, "sel 1", (mode, 0))
+    clear_accurate = c.msg(360, 400, "accurate 0 \\, accurate 1", (which, 0))
+    clear_plain = c.msg(500, 400, "accurate 1 \\, accurate 0", (which, 1))
+    c.connect(clear_accurate, 0, eq, 0)
+    c.connect(clear_plain, 0, eq, 0)
+    c.connect(t_on, 2, pulse, 0)
+    c.connect(t_on, 2, record, 0)
+    rate = c.obj(200, 440, "samplerate~")
+    c.connect(t_on, 1, rate, 0)
+    length = c.obj(200, 465, "expr 65536000 / $f1 + 10", (rate, 0))
+    wait = c.obj(200, 490, "delay")
+    c.connect(length, 0, wait, 1)
+    c.connect(t_on, 0, wait, 0)
+    # no measurement while switched off or without DSP
     t_off = c.obj(380, 325, "t b b b")
     stop = c.msg(380, 350, "stop")
-    c.connect(by_state, 0, t_on, 0)
-    c.connect(t_on, 2, shown, 0)
-    c.connect(t_on, 2, visible, 0)
-    c.connect(t_on, 1, on, 0)
-    c.connect(t_on, 0, later, 0)
-    c.connect(later, 0, off, 0)
+    off = c.msg(440, 350, "0")
+    c.connect(by_state, 0, shown, 0)
     c.connect(by_state, 1, no_dsp, 0)
     c.connect(by_state, 2, off_note, 0)
     c.connect(by_state, 1, t_off, 0)
     c.connect(by_state, 2, t_off, 0)
     c.connect(t_off, 2, hidden, 0)
     c.connect(t_off, 1, stop, 0)
-    c.connect(stop, 0, later, 0)
+    c.connect(stop, 0, wait, 0)
     c.connect(t_off, 0, off, 0)
-    metro = c.obj(200, 380, "metro 100")
-    for source in (on, off):
-        c.connect(source, 0, switch, 0)
-        c.connect(source, 0, metro, 0)
+    c.connect(off, 0, switch, 0)
+    done = c.obj(200, 520, "t b b b", (wait, 0))
+    c.connect(done, 2, stop, 0)  # (stops the recording too)
+    c.connect(stop, 0, record, 0)
+    read_measured = c.obj(300, 545, "v \\$0-measured")
+    c.connect(done, 1, read_measured, 0)
+    gate = c.obj(300, 570, "sel 1 0", (read_measured, 0))
+    fft = c.obj(400, 570, "s \\$0-fft", (gate, 0))
+    c.connect(gate, 1, no_dsp, 0)
+    c.connect(done, 0, off, 0)
 
-    # drawing: 301 points from 20 Hz to 20480 Hz, logarithmically
-    t_draw = c.obj(200, 410, "t b b b", (metro, 0))
-    c.connect(later, 0, t_draw, 0)  # once more as it stops
-    points = c.msg(200, 400, "301")
-    zero = c.msg(260, 400, "0")
-    rate = c.obj(330, 400, "samplerate~")
-    until = c.obj(200, 430, "until")
-    f = c.obj(200, 455, "f")
-    plus = c.obj(240, 455, "+ 1")
-    t_f = c.obj(200, 480, "t f f")
-    step = c.obj(260, 505, "* 0.0231049")
-    exp = c.obj(260, 530, "exp")
-    bin_ = c.obj(260, 555, "* 655360")
-    per_rate = c.obj(260, 580, "/")
-    read = c.obj(400, 505, "tabread4 \\$0-power")
-    db = c.obj(400, 530, "powtodb")
-    minus = c.obj(400, 555, "- 100")
-    offset = c.obj(500, 505, "r \\$0-curve-offset")
-    less = c.obj(500, 530, "expr 100 - $f1", (offset, 0))
-    c.connect(less, 0, minus, 1)
-    clip = c.obj(400, 580, "clip -24 24")
-    write = c.obj(200, 600, "tabwrite \\$0-curve")
-    c.connect(t_draw, 2, rate, 0)
-    c.connect(rate, 0, per_rate, 1)
-    c.connect(t_draw, 1, zero, 0)
-    c.connect(zero, 0, f, 1)
-    c.connect(t_draw, 0, points, 0)
-    c.chain(points, until, f, plus)
+    # drawing: 301 points from 20 Hz to 20480 Hz, logarithmically, each the
+    # complex spectrum's power in dB plus the offset
+    t_draw = c.obj(10, 600, "t b b b b", (gate, 0))
+    c.connect(t_draw, 0, visible, 0)
+    points = c.msg(10, 630, "301")
+    zero = c.msg(60, 630, "0")
+    srate = c.obj(110, 630, "samplerate~")
+    until = c.obj(10, 660, "until", (points, 0))
+    f = c.obj(10, 685, "f", (until, 0))
+    plus = c.obj(50, 685, "+ 1", (f, 0))
     c.connect(plus, 0, f, 1)
-    c.connect(f, 0, t_f, 0)
-    c.connect(t_f, 1, step, 0)
-    c.chain(step, exp, bin_, per_rate, read, db, minus, clip)
+    c.connect(t_draw, 1, points, 0)
+    c.connect(t_draw, 2, zero, 0)
+    c.connect(zero, 0, f, 1)
+    c.connect(t_draw, 3, srate, 0)
+    t_f = c.obj(10, 710, "t f f", (f, 0))
+    write = c.obj(200, 900, "tabwrite \\$0-curve")
+    # the index first (the right outlet fires first), then its value
+    c.connect(t_f, 1, write, 1)
+    step = c.obj(10, 740, "* 0.0231049", (t_f, 0))
+    exp = c.obj(10, 765, "exp", (step, 0))
+    bin_ = c.obj(10, 790, "* 5242880", (exp, 0))
+    per_rate = c.obj(10, 815, "/", (bin_, 0))
+    c.connect(srate, 0, per_rate, 1)
+    t_bin = c.obj(10, 840, "t f f", (per_rate, 0))
+    re = c.obj(200, 760, "tabread4 \\$0-re")
+    im = c.obj(350, 760, "tabread4 \\$0-im")
+    c.connect(t_bin, 1, im, 0)
+    c.connect(t_bin, 0, re, 0)
+    db = c.obj(200, 790, "expr 10 * log10(max($f1 * $f1 + $f2 * $f2 \\, 1e-20))", (re, 0))
+    c.connect(im, 0, db, 1)
+    offset = c.obj(500, 815, "r \\$0-curve-offset")
+    add = c.obj(200, 840, "+", (db, 0), (offset, 0, 1))
+    clip = c.obj(200, 870, "clip -24 24", (add, 0))
     c.connect(clip, 0, write, 0)
-    c.connect(t_f, 0, write, 1)
     return c

@@ -8,6 +8,12 @@
 //                                      sets each setting through hlp-eq and
 //                                      prints both curves 2.5 s later
 //   check_curve_truth check LOG RATE   reads the printed curves
+//   check_curve_truth make-panel DIR   writes DIR/panel_truth_driver.pd, which
+//                                      opens typed_parent.pd (one panel),
+//                                      switches its curve on and sets each
+//                                      setting in each mode through its inlet
+//   check_curve_truth panel LOG RATE   reads the panel's printed curves (its
+//                                      range -24 to +24 dB)
 //
 // A drawn point counts within 0.5 dB of the truth, both held to the curve's
 // range (-30 to +30 dB); the worst error of each setting and mode is printed.
@@ -148,8 +154,108 @@ std::vector<double> Printed(const std::string &log, const std::string &name) {
     return {};
 }
 
-double Held(double db) {
-    return std::min(std::max(db, kLowest), kHighest);
+double Held(double db, double range = kHighest) {
+    return std::min(std::max(db, -range), range);
+}
+
+// The panel's cases: each setting in accurate mode (a new panel's), then
+// the first two in plain mode.
+struct PanelCase {
+    size_t setting;
+    bool accurate;
+};
+const PanelCase kPanelCases[] = {{0, true}, {1, true},  {2, true},
+                                 {3, true}, {0, false}, {2, false}};
+
+int MakePanel(const std::string &dir) {
+    std::ofstream p(dir + "/panel_truth_driver.pd");
+    const std::vector<Setting> settings = Settings();
+    p << "#N canvas 0 50 900 600 10;\n";
+    p << "#X obj 10 10 loadbang;\n";                                   // 0
+    p << "#X msg 10 35 \\; pd open typed_parent.pd . \\; pd dsp 1;\n"; // 1
+    p << "#X obj 300 10 r typed-dollar;\n";                            // 2
+    p << "#X obj 300 35 v panel;\n";                                   // 3
+    p << "#X obj 10 70 delay 100;\n";                                  // 4
+    p << "#X obj 10 95 v panel;\n";                                    // 5
+    p << "#X obj 10 120 makefilename %d-curve-set;\n";                 // 6
+    p << "#X msg 10 145 \\; \\$1 1;\n";                                // 7
+    std::vector<std::string> c = {"0 0 1 0", "2 0 3 0", "0 0 4 0", "4 0 5 0", "5 0 6 0", "6 0 7 0"};
+    int object = 8;
+    const size_t cases = sizeof kPanelCases / sizeof kPanelCases[0];
+    for (size_t k = 0; k < cases; ++k) {
+        const Setting &s = settings[kPanelCases[k].setting];
+        const double at = 300 + 3000 * double(k);
+        const int y = 180 + 60 * int(k);
+        // the levels and the mode through the panel's inlet (its request receiver)
+        p << "#X obj 10 " << y << " delay " << at << ";\n";       // b
+        p << "#X obj 120 " << y << " v panel;\n";                 // b+1
+        p << "#X obj 200 " << y << " makefilename %d-request;\n"; // b+2
+        p << "#X msg 360 " << y << " \\; \\$1 accurate " << (kPanelCases[k].accurate ? 1 : 0)
+          << " \\; \\$1 list";
+        for (float l : s.levels)
+            p << " " << l;
+        p << ";\n";                                                     // b+3
+        p << "#X obj 10 " << y + 25 << " delay " << at + 2500 << ";\n"; // b+4
+        p << "#X obj 120 " << y + 25 << " v panel;\n";                  // b+5
+        p << "#X obj 200 " << y + 25 << " makefilename %d-curve;\n";    // b+6
+        p << "#X obj 360 " << y + 25 << " t b s;\n";                    // b+7
+        p << "#X obj 500 " << y + 25 << " array get;\n";                // b+8
+        p << "#X obj 600 " << y + 25 << " print panel-" << k << ";\n";  // b+9
+        const int b = object;
+        // (the array's name into [array get]'s right inlet, then a bang)
+        for (const char *e : {"0 0 1 0", "1 0 2 0", "2 0 3 0", "4 0 5 0", "5 0 6 0", "6 0 7 0",
+                              "7 1 8 2", "7 0 8 0", "8 0 9 0"}) {
+            int from, out, to, in;
+            std::sscanf(e, "%d %d %d %d", &from, &out, &to, &in);
+            c.push_back(std::to_string(b + from) + " " + std::to_string(out) + " " +
+                        std::to_string(b + to) + " " + std::to_string(in));
+        }
+        c.push_back("0 0 " + std::to_string(b) + " 0");
+        c.push_back("0 0 " + std::to_string(b + 4) + " 0");
+        object += 10;
+    }
+    p << "#X obj 700 10 delay " << 300 + 3000 * double(cases) << ";\n";
+    p << "#X msg 700 35 \\; pd quit;\n";
+    c.push_back("0 0 " + std::to_string(object) + " 0");
+    c.push_back(std::to_string(object) + " 0 " + std::to_string(object + 1) + " 0");
+    for (const std::string &e : c)
+        p << "#X connect " << e << ";\n";
+    return p ? 0 : 1;
+}
+
+int Panel(const std::string &log, float rate) {
+    host::Load();
+    host::ForceRoutine("reference");
+    const std::vector<Setting> settings = Settings();
+    const size_t cases = sizeof kPanelCases / sizeof kPanelCases[0];
+    for (size_t k = 0; k < cases; ++k) {
+        const Setting &s = settings[kPanelCases[k].setting];
+        const std::string name = "panel-" + std::to_string(k);
+        const std::vector<double> drawn = Printed(log, name);
+        if (drawn.size() != size_t(kPoints)) {
+            Fail(name + ": " + std::to_string(drawn.size()) + " points printed, not 301");
+            continue;
+        }
+        const std::vector<double> truth = Truth(s.levels, kPanelCases[k].accurate, rate);
+        double worst = 0;
+        int at = 0, off = 0;
+        for (int i = 0; i < kPoints; ++i) {
+            if (PointHz(i) > 20000.5)
+                continue;
+            const double error = std::fabs(drawn[size_t(i)] - Held(truth[size_t(i)], 24));
+            if (error > worst)
+                worst = error, at = i;
+            off += error > kTolerance;
+        }
+        std::printf("panel: %-28s %-8s worst %.2f dB at %.1f Hz (drawn %.2f, the response %.2f), "
+                    "%d points off\n",
+                    s.name.c_str(), kPanelCases[k].accurate ? "accurate" : "plain", worst,
+                    PointHz(at), drawn[size_t(at)], truth[size_t(at)], off);
+        if (off)
+            Fail("the panel, " + s.name + ": " + std::to_string(off) +
+                 " points more than 0.5 dB off the response");
+    }
+    return check::Status();
 }
 
 int Check(const std::string &log, float rate) {
@@ -193,6 +299,12 @@ int main(int argc, char **argv) {
         return Make(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "check")
         return Check(argv[2], float(std::atof(argv[3])));
-    std::fprintf(stderr, "usage: check_curve_truth make DIR | check LOG RATE\n");
+    if (argc == 3 && std::string(argv[1]) == "make-panel")
+        return MakePanel(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "panel")
+        return Panel(argv[2], float(std::atof(argv[3])));
+    std::fprintf(
+        stderr,
+        "usage: check_curve_truth make DIR | check LOG RATE | make-panel DIR | panel LOG RATE\n");
     return 2;
 }
