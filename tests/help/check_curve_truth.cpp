@@ -159,13 +159,13 @@ double Held(double db, double range = kHighest) {
 }
 
 // The panel's cases: each setting in accurate mode (a new panel's), then
-// the first two in plain mode.
+// in plain mode.
 struct PanelCase {
     size_t setting;
     bool accurate;
 };
-const PanelCase kPanelCases[] = {{0, true}, {1, true},  {2, true},
-                                 {3, true}, {0, false}, {2, false}};
+const PanelCase kPanelCases[] = {{0, true},  {1, true},  {2, true},  {3, true},
+                                 {0, false}, {1, false}, {2, false}, {3, false}};
 
 int MakePanel(const std::string &dir) {
     std::ofstream p(dir + "/panel_truth_driver.pd");
