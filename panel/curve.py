@@ -233,6 +233,7 @@ def curve():
     c.connect(im, 0, db, 1)
     offset = c.obj(500, 815, "r \\$0-curve-offset")
     add = c.obj(200, 840, "+", (db, 0), (offset, 0, 1))
-    clip = c.obj(200, 870, "clip -24 24", (add, 0))
+    # (the floor a little above the frame's bottom line: drawn inside it)
+    clip = c.obj(200, 870, "clip -23.8 24", (add, 0))
     c.connect(clip, 0, write, 0)
     return c

@@ -36,7 +36,9 @@ def draw(c, x, y, suffix, write_to):
     c.connect(t, 0, re, 0)
     db = c.obj(x, y + 60, "expr 10 * log10(max($f1 * $f1 + $f2 * $f2 \\, 1e-20))", (re, 0))
     c.connect(im, 0, db, 1)
-    clip = c.obj(x, y + 90, "clip -30 30", (db, 0))
+    # (the floor a little above the frame's bottom line, so that it is drawn
+    # inside the frame, not over its label)
+    clip = c.obj(x, y + 90, "clip -29.8 30", (db, 0))
     c.connect(clip, 0, write_to, 0)
     return t
 
