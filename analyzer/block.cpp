@@ -10,28 +10,17 @@ int Capacity(int n, int k) {
     return (n >> k) + 2;
 }
 
+// The decimations' scratch, after the buffers: the centres and the other
+// inputs of one halving (at most n / 2 + 1 outputs).
+int Scratch(int n) {
+    return 2 * (n / 2 + 1) + 32;
+}
+
 double *Buffer(double *work, int n, int k) {
     int offset = 0;
     for (int j = 0; j < k; ++j)
         offset += kHalfbandHistory + Capacity(n, j);
     return work + offset + kHalfbandHistory;
-}
-
-// One decimation: `count` samples of in (its history before them) into out;
-// returns how many it made.
-int Decimate(const double *taps, int &phase, const double *in, int count, double *out) {
-    int made = 0;
-    for (int t = 0; t < count; ++t) {
-        phase = phase ^ 1;
-        if (phase)
-            continue;
-        const double *centre = in + t - kHalfbandReach;
-        double sum = 0.5 * centre[0];
-        for (int j = 0; j < kHalfbandTaps; ++j)
-            sum = sum + taps[j] * (centre[-(2 * j + 1)] + centre[2 * j + 1]);
-        out[made++] = sum;
-    }
-    return made;
 }
 
 bool Finite(double v) {
@@ -88,7 +77,12 @@ int marblit_rta_work_length(int n) {
     int length = 0;
     for (int k = 0; k <= kRtaStageLimit; ++k)
         length += kHalfbandHistory + Capacity(n, k);
-    return length;
+    return length + Scratch(n);
+}
+
+int marblit_rta_decimate_reference(const double *taps, int &phase, const double *in, int count,
+                                   double *out, double *scratch) {
+    return BandLanes<ScalarLanes>::Decimate(taps, phase, in, count, out, scratch);
 }
 
 void marblit_rta_block(const marblit_rta_design &d, const marblit_rta_routine &routine,
@@ -111,7 +105,8 @@ void marblit_rta_block(const marblit_rta_design &d, const marblit_rta_routine &r
         if (k < d.stages)
             for (int j = 0; j < kHalfbandHistory; ++j)
                 y[j - kHalfbandHistory] = ch.history[k][j];
-        const int made = Decimate(d.taps, ch.phase[k - 1], x, count, y);
+        const int made = routine.decimate(d.taps, ch.phase[k - 1], x, count, y,
+                                          Buffer(work, n, kRtaStageLimit + 1) - kHalfbandHistory);
         // The input's last samples, for the next block (the history when
         // fewer came).
         for (int j = 0; j < kHalfbandHistory; ++j)

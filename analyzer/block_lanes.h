@@ -43,6 +43,54 @@ template <class L> struct BandLanes {
         }
     }
 
+    // One halving: `count` samples of in (its kHalfbandHistory before them)
+    // into out, at every second input by the phase; returns how many. The
+    // inputs are first parted by parity into scratch: the centres, and the
+    // others, from which each tap pair's two inputs are a vector's
+    // consecutive elements; each output sums as block.h says, in order of j.
+    static int Decimate(const double *taps, int &phase, const double *in, int count, double *out,
+                        double *scratch) {
+        const int first = phase ? 0 : 1; // the first input that makes an output
+        const int made = count > first ? (count - first + 1) / 2 : 0;
+        phase = phase ^ (count & 1);
+        if (made == 0)
+            return 0;
+        // centre[i] = in[first - R + 2i]; other[k] = in[first - 2R + 2k], so
+        // that in[c_i - (2j+1)] = other[i - j + 6] and in[c_i + (2j+1)] =
+        // other[i + j + 7] (R = kHalfbandReach = 13).
+        double *const centre = scratch, *const other = scratch + made + W;
+        for (int i = 0; i < made; ++i)
+            centre[i] = in[first - kHalfbandReach + 2 * i];
+        for (int k = 0; k < made + 2 * kHalfbandTaps - 1; ++k)
+            other[k] = in[first - 2 * kHalfbandReach + 2 * k];
+        D h[kHalfbandTaps];
+#pragma GCC unroll 7
+        for (int j = 0; j < kHalfbandTaps; ++j)
+            h[j] = L::Broadcast(taps[j]);
+        const D half = L::Broadcast(0.5);
+        int i = 0;
+        for (; i + W <= made; i += W)
+            L::Store(out + i, Output(h, half, centre + i, other + i));
+        for (; i < made; ++i) // the last few, one at a time, as the reference
+            out[i] = BandLanes<ScalarLanes>::Output1(taps, centre + i, other + i);
+        return made;
+    }
+    __attribute__((always_inline)) static D Output(const D *h, D half, const double *centre,
+                                                   const double *other) {
+        D sum = L::Mul(half, L::Load(centre));
+#pragma GCC unroll 7
+        for (int j = 0; j < kHalfbandTaps; ++j)
+            sum = L::Add(sum, L::Mul(h[j], L::Add(L::Load(other + kHalfbandTaps - 1 - j),
+                                                  L::Load(other + kHalfbandTaps + j))));
+        return sum;
+    }
+    static double Output1(const double *taps, const double *centre, const double *other) {
+        double sum = 0.5 * centre[0];
+        for (int j = 0; j < kHalfbandTaps; ++j)
+            sum = sum + taps[j] * (other[kHalfbandTaps - 1 - j] + other[kHalfbandTaps + j]);
+        return sum;
+    }
+
     // One vector of lanes from lane v, S sections each.
     template <int S>
     static void Vector(const marblit_rta_design &d, int v, const double *weighting, bool leq,

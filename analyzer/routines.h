@@ -1,6 +1,7 @@
 // The analyzer's block routines in one table, as the equalizer's
 // (simd/routines.h): a row per instruction set, each with its name, its
-// routine for one group's bands over its samples (block_lanes.h), and
+// routine for one group's bands over its samples and its halving
+// (block_lanes.h), and
 // whether this processor runs it. CMake builds the file of each instruction
 // set the target can have (analyzer/simd/NAME.cpp) and defines
 // MARBLIT_RTA_ROUTINE_<NAME> for it; every row gives the same bits.
@@ -14,9 +15,15 @@ using marblit_rta_group = void (*)(const marblit_rta_design &d, int k, int lanes
                                    const double *weighting, bool leq, marblit_rta_channel &ch,
                                    const double *x, int count);
 
+// One halving of `count` samples (block.h), `scratch` room for twice the
+// outputs and 16 more; returns the outputs made.
+using marblit_rta_decimator = int (*)(const double *taps, int &phase, const double *in, int count,
+                                      double *out, double *scratch);
+
 struct marblit_rta_routine {
     const char *name;
     marblit_rta_group group;
+    marblit_rta_decimator decimate;
     bool vector; // runs whole vectors of four (padding lanes too)
     bool (*runs_here)();
 };

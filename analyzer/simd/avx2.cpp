@@ -9,3 +9,8 @@ void marblit_rta_group_avx2(const marblit_rta_design &d, int k, int lanes, const
                             bool leq, marblit_rta_channel &ch, const double *x, int count) {
     BandLanes<Avx2>::Group(d, k, lanes, weighting, leq, ch, x, count);
 }
+
+int marblit_rta_decimate_avx2(const double *taps, int &phase, const double *in, int count,
+                              double *out, double *scratch) {
+    return BandLanes<Avx2>::Decimate(taps, phase, in, count, out, scratch);
+}
