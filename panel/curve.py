@@ -2,6 +2,7 @@
 from settings import BANDS
 from canvas import Canvas
 from parts import counter
+from measure import analysis, point_db, point_loop
 
 
 def curve_levels():
@@ -53,22 +54,6 @@ def curve_levels():
     c.connect(h, 0, plus, 0)
     c.connect(plus, 0, offset, 0)
     return c
-
-
-def analysis():
-    """One zero-padded spectrum of the recorded response, run once by a
-    bang to its switch~."""
-    a = Canvas("#N canvas 100 100 560 260 analysis 10;")
-    sw = a.obj(10, 10, "switch~ 262144")
-    a.obj(10, 40, "r \\$0-fft", ) ; go = 1
-    a.connect(go, 0, sw, 0)
-    rec = a.obj(10, 80, "tabreceive~ \\$0-response")
-    fft = a.obj(10, 110, "rfft~", (rec, 0))
-    a.obj(10, 150, "tabsend~ \\$0-re", (fft, 0))
-    a.obj(200, 150, "tabsend~ \\$0-im", (fft, 1))
-    a.text(10, 190, "once a measurement: the spectrum of the 65536 samples recorded \\, padded "
-                    "with zeros to 262144 (bins 0.18 Hz apart at 48 kHz), f 60")
-    return a
 
 
 def curve():
@@ -204,33 +189,15 @@ def curve():
     # complex spectrum's power in dB plus the offset
     t_draw = c.obj(10, 600, "t b b b b", (gate, 0))
     c.connect(t_draw, 0, visible, 0)
-    points = c.msg(10, 630, "301")
-    zero = c.msg(60, 630, "0")
-    srate = c.obj(110, 630, "samplerate~")
-    until = c.obj(10, 660, "until", (points, 0))
-    f = c.obj(10, 685, "f", (until, 0))
-    plus = c.obj(50, 685, "+ 1", (f, 0))
-    c.connect(plus, 0, f, 1)
+    points, zero, srate, t_f, per_rate = point_loop(c, 10, 630)
     c.connect(t_draw, 1, points, 0)
     c.connect(t_draw, 2, zero, 0)
-    c.connect(zero, 0, f, 1)
     c.connect(t_draw, 3, srate, 0)
-    t_f = c.obj(10, 710, "t f f", (f, 0))
     write = c.obj(200, 900, "tabwrite \\$0-curve")
     # the index first (the right outlet fires first), then its value
     c.connect(t_f, 1, write, 1)
-    step = c.obj(10, 740, "* 0.0231049", (t_f, 0))
-    exp = c.obj(10, 765, "exp", (step, 0))
-    bin_ = c.obj(10, 790, "* 5242880", (exp, 0))
-    per_rate = c.obj(10, 815, "/", (bin_, 0))
-    c.connect(srate, 0, per_rate, 1)
-    t_bin = c.obj(10, 840, "t f f", (per_rate, 0))
-    re = c.obj(200, 760, "tabread4 \\$0-re")
-    im = c.obj(350, 760, "tabread4 \\$0-im")
-    c.connect(t_bin, 1, im, 0)
-    c.connect(t_bin, 0, re, 0)
-    db = c.obj(200, 790, "expr 10 * log10(max($f1 * $f1 + $f2 * $f2 \\, 1e-20))", (re, 0))
-    c.connect(im, 0, db, 1)
+    t_bin, db = point_db(c, 200, 730)
+    c.connect(per_rate, 0, t_bin, 0)
     offset = c.obj(500, 815, "r \\$0-curve-offset")
     add = c.obj(200, 840, "+", (db, 0), (offset, 0, 1))
     # (the floor a little above the frame's bottom line: drawn inside it)

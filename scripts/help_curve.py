@@ -13,34 +13,18 @@ import sys
 top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(top, "panel"))
 from canvas import Canvas  # noqa: E402
-
-def analysis(table):
-    a = Canvas("#N canvas 100 100 560 280 analysis 0;", tidy_from=10**9)
-    sw = a.obj(10, 10, "switch~ 262144")
-    a.obj(10, 40, "r \\$0-fft", ) ; go = 1
-    a.connect(go, 0, sw, 0)
-    rec = a.obj(10, 80, "tabreceive~ \\$0-response%s" % table)
-    fft = a.obj(10, 110, "rfft~", (rec, 0))
-    a.obj(10, 150, "tabsend~ \\$0-re%s" % table, (fft, 0))
-    a.obj(200, 150, "tabsend~ \\$0-im%s" % table, (fft, 1))
-    a.text(10, 190, "once per measurement (a bang to switch~): the spectrum of the 65536 samples of impulse response recorded \\, padded with zeros to 262144 (bins 0.18 Hz apart at 48 kHz), f 60")
-    return a
+from measure import analysis, point_db, point_loop  # noqa: E402
 
 def draw(c, x, y, suffix, write_to):
-    """the 301 points: each read from the complex spectrum (its real and
-    imaginary parts interpolated), then its power in dB"""
-    t = c.obj(x, y, "t f f")
-    re = c.obj(x, y + 30, "tabread4 \\$0-re%s" % suffix)
-    im = c.obj(x + 190, y + 30, "tabread4 \\$0-im%s" % suffix)
-    c.connect(t, 1, im, 0)
-    c.connect(t, 0, re, 0)
-    db = c.obj(x, y + 60, "expr 10 * log10(max($f1 * $f1 + $f2 * $f2 \\, 1e-20))", (re, 0))
-    c.connect(im, 0, db, 1)
+    """A curve's points: read from its spectrum (measure.point_db), held to
+    the curve's range and written."""
+    entry, db = point_db(c, x, y, suffix)
     # (the floor a little above the frame's bottom line, so that it is drawn
     # inside the frame, not over its label)
     clip = c.obj(x, y + 90, "clip -29.8 30", (db, 0))
     c.connect(clip, 0, write_to, 0)
-    return t
+    return entry
+
 
 c = Canvas("#N canvas 120 80 1000 960 curve 0;", tidy_from=10**9)
 c.text(10, 10, "The curves are measured \\, not computed: after each level message (and a click on DSP) these two marblit~ (the right one in accurate mode) start from silence (a switch of mode clears a structure's state) \\, get one impulse \\, and their next 65536 samples are recorded \\; the spectrum of each recording \\, padded with zeros \\, is its response \\, read at each point of the curve. Until then the curves are hidden \\; without DSP they stay hidden (DSP off: no curve). It runs only while measuring: 1.4 s after a change at 48 kHz \\, nothing while the levels stay put., f 120")
@@ -60,8 +44,8 @@ init = c.msg(250, 310, "accurate 1", (lb, 0))
 c.connect(init, 0, acc, 0)
 rec_p = c.obj(10, 390, "tabwrite~ \\$0-response", (plain, 0))
 rec_a = c.obj(250, 390, "tabwrite~ \\$0-response-accurate", (acc, 0))
-c.sub(10, 430, "analysis", analysis(""))
-c.sub(250, 430, "analysis", analysis("-accurate"))
+c.sub(10, 430, "analysis", analysis("", "0"))
+c.sub(250, 430, "analysis", analysis("-accurate", "0"))
 # a measurement: on every level message and every wake
 wake = c.obj(120, 250, "r \\$0-wake")
 start = c.obj(560, 480, "t b b b b b b", (eq, 0), (wake, 0))
@@ -123,26 +107,12 @@ c.connect(shown, 0, send_note, 0)
 note = c.msg(700, 860, "label DSP\\ off:\\ no\\ curve")
 c.connect(note, 0, send_note, 0)
 c.connect(gate, 1, note, 0)
-points = c.msg(10, 610, "301")
-zero = c.msg(60, 610, "0")
-srate = c.obj(110, 610, "samplerate~")
-until = c.obj(10, 640, "until", (points, 0))
-f = c.obj(10, 665, "f", (until, 0))
-plus = c.obj(50, 665, "+ 1", (f, 0))
-c.connect(plus, 0, f, 1)
+points, zero, srate, tf, per = point_loop(c, 10, 610)
 c.connect(t_draw, 0, show, 0)
 c.connect(t_draw, 0, shown, 0)
 c.connect(t_draw, 0, points, 0)
 c.connect(t_draw, 1, zero, 0)
-c.connect(zero, 0, f, 1)
 c.connect(t_draw, 2, srate, 0)
-tf = c.obj(10, 690, "t f f", (f, 0))
-step = c.obj(10, 720, "* 0.0231049")
-c.connect(tf, 0, step, 0)
-exp = c.obj(10, 745, "exp", (step, 0))
-bin_ = c.obj(10, 770, "* 5242880", (exp, 0))
-per = c.obj(10, 795, "/", (bin_, 0))
-c.connect(srate, 0, per, 1)
 wp = c.obj(150, 820, "tabwrite \\$0-curve")
 wa = c.obj(150, 980, "tabwrite \\$0-curve-accurate")
 c.connect(tf, 1, wp, 1)
