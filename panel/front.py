@@ -39,7 +39,7 @@ def panel(c):
     c.obj(SLIDER_X0, CURVE_Y + CURVE_H // 2, "cnv 1 %d 1 empty empty empty 0 0 0 8 #a0a0a0 %s 0"
           % (CURVE_W, TEXT))
     c.graph(SLIDER_X0, CURVE_Y, [
-        "#X array \\$0-curve 301 float 10;",
+        "#X array \\$0-curve 301 float 8;",
         "#X coords 0 24 300 -24 %d %d 1 0 0;" % (CURVE_W, CURVE_H)])
     # says why there is no curve (switched off, or DSP off); empty while drawn
     c.obj(SLIDER_X0 + CURVE_W // 2 - 60, CURVE_Y + CURVE_H // 2 - 14,
