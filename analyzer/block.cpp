@@ -1,6 +1,7 @@
 // The analyzer's block routine (block.h).
 #include "block.h"
 #include "block_lanes.h"
+#include "exact_math.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ int Capacity(int n, int k) {
     return (n >> k) + 2;
 }
 
-// The decimations' scratch, after the buffers: the centres and the other
-// inputs of one halving (at most n / 2 + 1 outputs).
+// After the buffers, the decimations' scratch (the centres and the other
+// inputs of one halving, at most n / 2 + 1 outputs), then a group's zeros.
 int Scratch(int n) {
     return 2 * (n / 2 + 1) + 32;
 }
@@ -21,6 +22,65 @@ double *Buffer(double *work, int n, int k) {
     for (int j = 0; j < k; ++j)
         offset += kHalfbandHistory + Capacity(n, j);
     return work + offset + kHalfbandHistory;
+}
+
+double *DecimationScratch(double *work, int n) {
+    return Buffer(work, n, kRtaStageLimit + 1) - kHalfbandHistory;
+}
+
+// Every group's zeros: two full-rate groups, then one a rate.
+int ZerosLength(int n) {
+    int length = 2 * n;
+    for (int k = 1; k <= kRtaStageLimit; ++k)
+        length += Capacity(n, k);
+    return length;
+}
+
+double *ZerosBuffer(double *work, int n) {
+    return DecimationScratch(work, n) + Scratch(n);
+}
+
+// Each rate's samples from the input down the halvings, and the histories
+// kept for the next block; `counts`: how many at each rate.
+void Rates(const marblit_rta_design &d, const marblit_rta_routine &routine, marblit_rta_channel &ch,
+           const t_sample *in, int n, double *work, int *counts) {
+    double *x = Buffer(work, n, 0);
+    for (int j = 0; j < n; ++j)
+        x[j] = double(in[j]);
+    counts[0] = n;
+    for (int k = 0; k <= d.stages; ++k) {
+        for (int j = 0; j < kHalfbandHistory; ++j)
+            x[j - kHalfbandHistory] = ch.history[k][j];
+        double *const y = Buffer(work, n, k + 1);
+        if (k < d.stages)
+            counts[k + 1] =
+                routine.decimate(d.taps, ch.phase[k], x, counts[k], y, DecimationScratch(work, n));
+        // The last samples, for the next block (the history when fewer came).
+        for (int j = 0; j < kHalfbandHistory; ++j)
+            ch.history[k][j] = x[counts[k] - kHalfbandHistory + j];
+        x = y;
+    }
+}
+
+// Each group's zeros, and its runs: its bands one at a time in the
+// reference, its whole vectors of four otherwise (the padding lanes read
+// nothing). Returns the runs' count.
+int Runs(const marblit_rta_design &d, const marblit_rta_routine &routine, double *work, int n,
+         const int *counts, marblit_rta_run *runs) {
+    const int *lanes = routine.vector ? d.group_lanes : d.group_bands;
+    const int step = routine.vector ? 4 : 1;
+    double *u = ZerosBuffer(work, n);
+    int made = 0;
+    for (int g = 0; g < d.groups; ++g) {
+        const int k = d.group_stage[g];
+        if (lanes[g] == 0 || counts[k] == 0)
+            continue;
+        routine.zeros(Buffer(work, n, k), counts[k], d.group_sections[g], u);
+        for (int lane = d.group_lane[g]; lane < d.group_lane[g] + lanes[g]; lane += step)
+            runs[made++] = {lane, d.group_sections[g], u, counts[k]};
+        u += counts[k];
+    }
+    return made;
 }
 
 bool Finite(double v) {
@@ -60,24 +120,27 @@ void Flush(const marblit_rta_design &d, marblit_rta_channel &ch) {
         return;
     for (int lane = 0; lane < kRtaLanes; ++lane)
         ClearLane(ch, lane);
-    for (int k = 0; k < kRtaStageLimit; ++k)
+    for (int k = 0; k <= kRtaStageLimit; ++k)
         for (int j = 0; j < kHalfbandHistory; ++j)
             ch.history[k][j] = 0.0;
 }
 
 } // namespace
 
-void marblit_rta_group_reference(const marblit_rta_design &d, int k, int lanes,
-                                 const double *weighting, bool leq, marblit_rta_channel &ch,
-                                 const double *x, int count) {
-    BandLanes<ScalarLanes>::Group(d, k, lanes, weighting, leq, ch, x, count);
+void marblit_rta_zeros_reference(const double *x, int count, int sections, double *u) {
+    BandLanes<ScalarLanes>::Zeros(x, count, sections, u);
+}
+
+void marblit_rta_bands_reference(const marblit_rta_design &d, const marblit_rta_run *runs,
+                                 int count, const double *decay, marblit_rta_channel &ch) {
+    BandLanes<ScalarLanes>::Bands(d, runs, count, decay, ch);
 }
 
 int marblit_rta_work_length(int n) {
     int length = 0;
     for (int k = 0; k <= kRtaStageLimit; ++k)
         length += kHalfbandHistory + Capacity(n, k);
-    return length + Scratch(n);
+    return length + Scratch(n) + ZerosLength(n);
 }
 
 int marblit_rta_decimate_reference(const double *taps, int &phase, const double *in, int count,
@@ -85,36 +148,26 @@ int marblit_rta_decimate_reference(const double *taps, int &phase, const double 
     return BandLanes<ScalarLanes>::Decimate(taps, phase, in, count, out, scratch);
 }
 
+double marblit_rta_decay(double tau, double rate) {
+    if (!(rate > 0.0))
+        return 0.0;
+    return tau > 0.0 ? exact::Exp(-1.0 / (tau * rate)) : 1.0;
+}
+
+double marblit_rta_mean_square(const marblit_rta_design &d, int lane, double p, int channels,
+                               bool leq, double decay, double samples) {
+    const double mean = (p / double(channels)) * d.square_gain[lane];
+    if (leq)
+        return samples > 0.0 ? mean / samples : 0.0;
+    return mean * (1.0 - decay);
+}
+
 void marblit_rta_block(const marblit_rta_design &d, const marblit_rta_routine &routine,
-                       const double *weighting, bool leq, marblit_rta_channel &ch,
-                       const t_sample *in, int n, double *work, int *counts) {
-    // The reference runs a group's bands alone, the vector routines its
-    // whole vectors (the padding lanes pass nothing).
-    const int *lanes = routine.vector ? d.group_lanes : d.group_bands;
-    double *x = Buffer(work, n, 0);
-    for (int j = 0; j < kHalfbandHistory; ++j)
-        x[j - kHalfbandHistory] = ch.history[0][j];
-    for (int j = 0; j < n; ++j)
-        x[j] = double(in[j]);
-    int count = n;
-    counts[0] = n;
-    routine.group(d, 0, lanes[0], weighting, leq, ch, x, count);
-    routine.group(d, 1, lanes[1], weighting, leq, ch, x, count);
-    for (int k = 1; k <= d.stages; ++k) {
-        double *y = Buffer(work, n, k);
-        if (k < d.stages)
-            for (int j = 0; j < kHalfbandHistory; ++j)
-                y[j - kHalfbandHistory] = ch.history[k][j];
-        const int made = routine.decimate(d.taps, ch.phase[k - 1], x, count, y,
-                                          Buffer(work, n, kRtaStageLimit + 1) - kHalfbandHistory);
-        // The input's last samples, for the next block (the history when
-        // fewer came).
-        for (int j = 0; j < kHalfbandHistory; ++j)
-            ch.history[k - 1][j] = x[count - kHalfbandHistory + j];
-        counts[k] = made;
-        routine.group(d, k + 1, lanes[k + 1], weighting, leq, ch, y, made);
-        x = y;
-        count = made;
-    }
+                       const double *decay, marblit_rta_channel &ch, const t_sample *in, int n,
+                       double *work, int *counts) {
+    Rates(d, routine, ch, in, n, work, counts);
+    marblit_rta_run runs[kRtaBands];
+    const int count = Runs(d, routine, work, n, counts, runs);
+    routine.bands(d, runs, count, decay, ch);
     Flush(d, ch);
 }

@@ -11,7 +11,7 @@
 #ifndef MARBLIT_ANALYZER_BLOCK_LANES_H
 #define MARBLIT_ANALYZER_BLOCK_LANES_H
 
-#include "rta.h"
+#include "routines.h"
 
 namespace {
 
@@ -31,16 +31,97 @@ template <class L> struct BandLanes {
     using D = typename L::Doubles;
     static constexpr int W = L::kWidth;
 
-    // Lanes first .. first + lanes - 1 of group k over its samples.
-    static void Group(const marblit_rta_design &d, int k, int lanes, const double *weighting,
-                      bool leq, marblit_rta_channel &ch, const double *x, int count) {
-        const int first = d.group_lane[k];
-        for (int v = first; v < first + lanes; v += W) {
-            if (d.group_sections[k] == kRtaSections)
-                Vector<kRtaSections>(d, v, weighting, leq, ch, x, count);
+    // The lanes a run covers: a band in the reference, a vector of four
+    // otherwise (each group is padded to whole vectors of four).
+    static constexpr int kRun = W == 1 ? 1 : 4;
+    static constexpr int M = kRun / W;
+
+    // The runs one after another, each band's state in registers.
+    static void Bands(const marblit_rta_design &d, const marblit_rta_run *runs, int count,
+                      const double *decay, marblit_rta_channel &ch) {
+        for (int i = 0; i < count; ++i)
+            if (runs[i].sections == kRtaSections)
+                Run<kRtaSections>(d, runs[i], decay, ch);
             else
-                Vector<kRtaGroupSections>(d, v, weighting, leq, ch, x, count);
+                Run<kRtaGroupSections>(d, runs[i], decay, ch);
+    }
+
+    // One vector of lanes with S all-pole sections each, in registers.
+    template <int S> struct Lanes {
+        D a1[S], a2[S], w1[S], w2[S], c, p;
+        __attribute__((always_inline)) void Load(const marblit_rta_design &d, const double *decay,
+                                                 const marblit_rta_channel &ch, int v) {
+#pragma GCC unroll 4
+            for (int s = 0; s < S; ++s) {
+                a1[s] = L::Load(d.a1[s] + v);
+                a2[s] = L::Load(d.a2[s] + v);
+                w1[s] = L::Load(ch.w1[s] + v);
+                w2[s] = L::Load(ch.w2[s] + v);
+            }
+            c = L::Load(decay + v);
+            p = L::Load(ch.power + v);
         }
+        __attribute__((always_inline)) void Step(D y) {
+#pragma GCC unroll 4
+            for (int s = 0; s < S; ++s) {
+                const D w = L::Sub(L::Sub(y, L::Mul(a2[s], w2[s])), L::Mul(a1[s], w1[s]));
+                w2[s] = w1[s];
+                w1[s] = w;
+                y = w;
+            }
+            p = L::Add(L::Mul(p, c), L::Mul(y, y));
+        }
+        __attribute__((always_inline)) void Store(marblit_rta_channel &ch, int v) const {
+#pragma GCC unroll 4
+            for (int s = 0; s < S; ++s) {
+                L::Store(ch.w1[s] + v, w1[s]);
+                L::Store(ch.w2[s] + v, w2[s]);
+            }
+            L::Store(ch.power + v, p);
+        }
+    };
+
+    // One run: its M vectors side by side over its samples.
+    template <int S>
+    static void Run(const marblit_rta_design &d, const marblit_rta_run &run, const double *decay,
+                    marblit_rta_channel &ch) {
+        Lanes<S> lanes[M];
+        for (int m = 0; m < M; ++m)
+            lanes[m].Load(d, decay, ch, run.lane + m * W);
+        for (int t = 0; t < run.count; ++t) {
+            const D y = L::Broadcast(run.u[t]);
+#pragma GCC unroll 4
+            for (int m = 0; m < M; ++m)
+                lanes[m].Step(y);
+        }
+        for (int m = 0; m < M; ++m)
+            lanes[m].Store(ch, run.lane + m * W);
+    }
+
+    // The zeros (1 - z^-2)^N of x, as block.h says, W samples at a time.
+    static void Zeros(const double *x, int count, int sections, double *u) {
+        int t = 0;
+        if (sections == kRtaGroupSections) {
+            const D three = L::Broadcast(3.0);
+            for (; t + W <= count; t += W)
+                L::Store(u + t, Zeros3(three, x + t));
+            for (; t < count; ++t)
+                u[t] = BandLanes<ScalarLanes>::Zeros3(3.0, x + t);
+        } else {
+            const D four = L::Broadcast(4.0), six = L::Broadcast(6.0);
+            for (; t + W <= count; t += W)
+                L::Store(u + t, Zeros4(four, six, x + t));
+            for (; t < count; ++t)
+                u[t] = BandLanes<ScalarLanes>::Zeros4(4.0, 6.0, x + t);
+        }
+    }
+    static D Zeros3(D three, const double *x) {
+        return L::Add(L::Sub(L::Load(x), L::Load(x - 6)),
+                      L::Mul(three, L::Sub(L::Load(x - 4), L::Load(x - 2))));
+    }
+    static D Zeros4(D four, D six, const double *x) {
+        return L::Sub(L::Add(L::Add(L::Load(x), L::Load(x - 8)), L::Mul(six, L::Load(x - 4))),
+                      L::Mul(four, L::Add(L::Load(x - 2), L::Load(x - 6))));
     }
 
     // One halving: `count` samples of in (its kHalfbandHistory before them)
@@ -55,6 +136,11 @@ template <class L> struct BandLanes {
         phase = phase ^ (count & 1);
         if (made == 0)
             return 0;
+        if (W == 1 || made < 2 * W) { // too few to be worth parting
+            for (int i = 0; i < made; ++i)
+                out[i] = Output1(taps, in + first - kHalfbandReach + 2 * i);
+            return made;
+        }
         // centre[i] = in[first - R + 2i]; other[k] = in[first - 2R + 2k], so
         // that in[c_i - (2j+1)] = other[i - j + 6] and in[c_i + (2j+1)] =
         // other[i + j + 7] (R = kHalfbandReach = 13).
@@ -72,7 +158,7 @@ template <class L> struct BandLanes {
         for (; i + W <= made; i += W)
             L::Store(out + i, Output(h, half, centre + i, other + i));
         for (; i < made; ++i) // the last few, one at a time, as the reference
-            out[i] = BandLanes<ScalarLanes>::Output1(taps, centre + i, other + i);
+            out[i] = Output1(taps, in + first - kHalfbandReach + 2 * i);
         return made;
     }
     __attribute__((always_inline)) static D Output(const D *h, D half, const double *centre,
@@ -84,46 +170,13 @@ template <class L> struct BandLanes {
                                                   L::Load(other + kHalfbandTaps + j))));
         return sum;
     }
-    static double Output1(const double *taps, const double *centre, const double *other) {
-        double sum = 0.5 * centre[0];
+    // One output, centred on the input c, in the same order.
+    static double Output1(const double *taps, const double *c) {
+        double sum = 0.5 * c[0];
+#pragma GCC unroll 7
         for (int j = 0; j < kHalfbandTaps; ++j)
-            sum = sum + taps[j] * (other[kHalfbandTaps - 1 - j] + other[kHalfbandTaps + j]);
+            sum = sum + taps[j] * (c[-(2 * j + 1)] + c[2 * j + 1]);
         return sum;
-    }
-
-    // One vector of lanes from lane v, S sections each.
-    template <int S>
-    static void Vector(const marblit_rta_design &d, int v, const double *weighting, bool leq,
-                       marblit_rta_channel &ch, const double *x, int count) {
-        D a1[S], a2[S], g[S], w1[S], w2[S];
-#pragma GCC unroll 4
-        for (int s = 0; s < S; ++s) {
-            a1[s] = L::Load(d.a1[s] + v);
-            a2[s] = L::Load(d.a2[s] + v);
-            g[s] = L::Load(d.g[s] + v);
-            w1[s] = L::Load(ch.w1[s] + v);
-            w2[s] = L::Load(ch.w2[s] + v);
-        }
-        const D c = L::Load(weighting + v);
-        D p = L::Load(ch.power + v);
-        for (int t = 0; t < count; ++t) {
-            D y = L::Broadcast(x[t]);
-#pragma GCC unroll 4
-            for (int s = 0; s < S; ++s) {
-                const D w = L::Sub(L::Sub(y, L::Mul(a1[s], w1[s])), L::Mul(a2[s], w2[s]));
-                y = L::Mul(g[s], L::Sub(w, w2[s]));
-                w2[s] = w1[s];
-                w1[s] = w;
-            }
-            const D square = L::Mul(y, y);
-            p = leq ? L::Add(p, square) : L::Add(p, L::Mul(c, L::Sub(square, p)));
-        }
-#pragma GCC unroll 4
-        for (int s = 0; s < S; ++s) {
-            L::Store(ch.w1[s] + v, w1[s]);
-            L::Store(ch.w2[s] + v, w2[s]);
-        }
-        L::Store(ch.power + v, p);
     }
 };
 

@@ -43,11 +43,11 @@ void HalfbandTaps(double *taps) {
         taps[j] = taps[j] * (0.25 / sum);
 }
 
-// An analog section B s / (s^2 + c1 s + c0), by the bilinear transform
-// s = (1 - z^-1) / (1 + z^-1) (the frequencies prewarped), into lane i.
-void Section(marblit_rta_design &d, int section, int i, double b, double c1, double c0) {
+// The poles of an analog section B s / (s^2 + c1 s + c0), by the bilinear
+// transform s = (1 - z^-1) / (1 + z^-1) (the frequencies prewarped), into
+// lane i; its zeros and gain are the band's (Band).
+void Section(marblit_rta_design &d, int section, int i, double c1, double c0) {
     const double d0 = (1.0 + c1) + c0;
-    d.g[section][i] = b / d0;
     d.a1[section][i] = (2.0 * c0 - 2.0) / d0;
     d.a2[section][i] = ((1.0 - c1) + c0) / d0;
 }
@@ -65,19 +65,19 @@ void PolePair(marblit_rta_design &d, int &section, int i, double b, double w0w0,
     for (int k = 0; k < 2; ++k) {
         const double rr = 0.5 * (k == 0 ? qr + sr : qr - sr);
         const double ri = 0.5 * (k == 0 ? qi + si : qi - si);
-        Section(d, section++, i, b, -2.0 * rr, rr * rr + ri * ri);
+        Section(d, section++, i, -2.0 * rr, rr * rr + ri * ri);
     }
 }
 
-// The magnitude of lane i's cascade at the angle w (0 < w < pi).
+// The magnitude of lane i's cascade with G = 1 at the angle w (0 < w < pi).
 double Magnitude(const marblit_rta_design &d, int i, int sections, double w) {
     double s1, c1, s2, c2;
     exact::SinCos(w, s1, c1);
     exact::SinCos(2.0 * w, s2, c2);
     double gain = 1.0;
     for (int s = 0; s < sections; ++s) {
-        // g (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2) at z^-1 = e^(-jw)
-        const double nr = d.g[s][i] * (1.0 - c2), ni = d.g[s][i] * s2;
+        // (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2) at z^-1 = e^(-jw)
+        const double nr = 1.0 - c2, ni = s2;
         const double dr = (1.0 + d.a1[s][i] * c1) + d.a2[s][i] * c2;
         const double di = -(d.a1[s][i] * s1) - d.a2[s][i] * s2;
         gain = gain * __builtin_sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
@@ -87,7 +87,7 @@ double Magnitude(const marblit_rta_design &d, int i, int sections, double w) {
 
 // Band i's sections at rate r, from the prototype of order `order` (3: the
 // poles -1 and -1/2 +- j sqrt(3)/2; 4: -sin(pi/8) +- j cos(pi/8) and
-// -cos(pi/8) +- j sin(pi/8)), both edges exact, then scaled to a gain of
+// -cos(pi/8) +- j sin(pi/8)), both edges exact, its gain G making it
 // exactly 1 at the centre.
 void Band(marblit_rta_design &d, int i, double fc, double r, int order) {
     const double w1 = Tan(exact::kPi * (fc * exact::Pow2(-kHalfWidth)) / r);
@@ -96,19 +96,21 @@ void Band(marblit_rta_design &d, int i, double fc, double r, int order) {
     const double b = w2 - w1;
     int section = 0;
     if (order == 3) {
-        Section(d, section++, i, b, b, w0w0); // p = -1: s^2 + B s + W0^2
+        Section(d, section++, i, b, w0w0); // p = -1: s^2 + B s + W0^2
         PolePair(d, section, i, b, w0w0, -0.5, 0.8660254037844386);
     } else {
         PolePair(d, section, i, b, w0w0, -0.38268343236508977, 0.9238795325112867);
         PolePair(d, section, i, b, w0w0, -0.9238795325112867, 0.38268343236508977);
     }
-    d.g[0][i] = d.g[0][i] / Magnitude(d, i, order, exact::kTwoPi * fc / r);
+    const double gain = 1.0 / Magnitude(d, i, order, exact::kTwoPi * fc / r);
+    d.square_gain[i] = gain * gain;
 }
 
-// Cleared lanes pass nothing: g = 0 (and a1 = a2 = 0, a stable recursion).
+// Padding lanes read nothing: G = 0 (and a1 = a2 = 0, a stable recursion).
 void Silent(marblit_rta_design &d, int i) {
     for (int s = 0; s < kRtaSections; ++s)
-        d.g[s][i] = d.a1[s][i] = d.a2[s][i] = 0.0;
+        d.a1[s][i] = d.a2[s][i] = 0.0;
+    d.square_gain[i] = 0.0;
     d.lane_rate[i] = 0.0;
 }
 
@@ -172,10 +174,6 @@ void marblit_rta_design_for(float rate, marblit_rta_design &d) {
         d.group_bands[g] = used[g];
         d.group_lanes[g] = (used[g] + 3) / 4 * 4;
     }
-}
-
-double marblit_rta_weighting(double tau, double rate) {
-    return 1.0 - exact::Exp(-1.0 / (tau * rate));
 }
 
 double marblit_rta_level(double p) {

@@ -10,12 +10,14 @@
 // transform, with W0 = tan(pi fc / r) (so the gain is exactly 1 at the
 // centre, r the rate the band runs at), the lower edge f1 exact,
 // W1 = tan(pi f1 / r), and B = W0^2 / W1 - W1. The decimated groups, whose
-// centres lie at 1/16 to 1/8 of their rate, take N = 3 (sixth order); the
-// full-rate group takes N = 4: near half the rate the bilinear transform
-// widens a band's lower side, which the steeper eighth order keeps within
-// the mask. Each section is
-//   H(z) = g (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2)
-// run as w = (x - a1 w1) - a2 w2, y = g (w - w2). Its response lies within
+// centres lie at 0.08 to 0.16 of their rate, and the full-rate bands up to
+// 0.2 of it take N = 3 (sixth order); the full-rate bands above take N = 4:
+// near half the rate the bilinear transform widens a band's lower side,
+// which the steeper eighth order keeps within the mask. The band's response is
+//   H(z) = G (1 - z^-2)^N / product over s of (1 + a1_s z^-1 + a2_s z^-2):
+// the zeros, the same for every band of a rate, are applied once to the
+// group's samples (block.h), each band runs N all-pole sections, and its
+// gain G scales the power it reads. Its response lies within
 // the class-1 mask with a few dB to spare at every breakpoint where the
 // rate leaves room (the tests print the margins).
 //
@@ -41,10 +43,10 @@ constexpr int kRtaGroupSections = 3; // the decimated groups'
 constexpr int kRtaStageLimit = 14;
 // The bands' lanes, group by group, each group padded to whole vectors of
 // four: at the full rate the bands above kWarpFraction (at most four, to
-// 0.45 of the rate) in lanes 0..3 and those below (at most six, from 1/16)
-// in lanes 4..11; every decimated group (one octave of centres, 1/16 to 1/8
-// of its rate: three bands) in four lanes after them. Padding lanes pass
-// nothing.
+// 0.45 of the rate) in lanes 0..3 and those below (at most four, from
+// kCentreFraction / 2) in lanes 4..11; every decimated group (one octave of
+// centres, kCentreFraction / 2 to kCentreFraction of its rate: three bands)
+// in four lanes after them. Padding lanes read nothing.
 constexpr int kRtaGroupLimit = kRtaStageLimit + 2;
 constexpr int kRtaLanes = 12 + 4 * kRtaStageLimit;
 // The half-band filter: taps -kHalfbandReach..kHalfbandReach, of which the
@@ -52,8 +54,11 @@ constexpr int kRtaLanes = 12 + 4 * kRtaStageLimit;
 constexpr int kHalfbandReach = 13;
 constexpr int kHalfbandTaps = (kHalfbandReach + 1) / 2; // odd taps on one side
 constexpr int kHalfbandHistory = 2 * kHalfbandReach;
-// Where a band runs, and which are analysed, as fractions of a rate.
-constexpr double kCentreFraction = 0.125;
+// Where a band runs, and which are analysed, as fractions of a rate. The
+// centres' fraction keeps every decimated band's mask below the halving's
+// flat part (0.235 of the lower rate) and leaves the full rate's sixth-order
+// group at most four bands, one vector.
+constexpr double kCentreFraction = 0.16;
 constexpr double kWarpFraction = 0.2;
 constexpr double kTopFraction = 0.45;
 
@@ -70,11 +75,11 @@ struct marblit_rta_design {
     int group_lanes[kRtaGroupLimit];    // its lane count (a multiple of 4)
     int group_bands[kRtaGroupLimit];    // its bands (its first lanes)
     int group_sections[kRtaGroupLimit]; // its sections per band
-    double g[kRtaSections][kRtaLanes];
     double a1[kRtaSections][kRtaLanes];
     double a2[kRtaSections][kRtaLanes];
-    double lane_rate[kRtaLanes]; // the rate a lane runs at (0: padding)
-    double taps[kHalfbandTaps];  // the half-band's odd taps h1, h3, ..., h13 (h0 = 1/2)
+    double square_gain[kRtaLanes]; // G^2: the power read times it is the band's mean square
+    double lane_rate[kRtaLanes];   // the rate a lane runs at (0: padding)
+    double taps[kHalfbandTaps];    // the half-band's odd taps h1, h3, ..., h13 (h0 = 1/2)
 };
 
 // The band centres in Hz, as the equalizer's: each the previous times the
@@ -83,10 +88,6 @@ void marblit_rta_centres(float *centres);
 
 // The design for a sample rate (positive).
 void marblit_rta_design_for(float rate, marblit_rta_design &design);
-
-// The exponential time weighting's factor for a time constant of tau
-// seconds at a rate: 1 - e^(-1 / (tau rate)).
-double marblit_rta_weighting(double tau, double rate);
 
 // 10 log10(2 p): the level in dB of a mean square p, 0 for a full-scale
 // sine; kRtaFloor where that is below it (or p is not a number).

@@ -4,13 +4,12 @@
 
 #include <cstring>
 
-void marblit_rta_group_reference(const marblit_rta_design &, int, int, const double *, bool,
-                                 marblit_rta_channel &, const double *, int);
-int marblit_rta_decimate_reference(const double *, int &, const double *, int, double *, double *);
 #define MARBLIT_RTA_ENTRY(name)                                                                    \
-    void marblit_rta_group_##name(const marblit_rta_design &, int, int, const double *, bool,      \
-                                  marblit_rta_channel &, const double *, int);                     \
+    void marblit_rta_zeros_##name(const double *, int, int, double *);                             \
+    void marblit_rta_bands_##name(const marblit_rta_design &, const marblit_rta_run *, int,        \
+                                  const double *, marblit_rta_channel &);                          \
     int marblit_rta_decimate_##name(const double *, int &, const double *, int, double *, double *);
+MARBLIT_RTA_ENTRY(reference)
 #if MARBLIT_RTA_ROUTINE_SSE2
 MARBLIT_RTA_ENTRY(sse2)
 #endif
@@ -28,15 +27,19 @@ bool Everywhere() {
 }
 
 const marblit_rta_routine kRows[] = {
-    {"reference", marblit_rta_group_reference, marblit_rta_decimate_reference, false, Everywhere},
+    {"reference", marblit_rta_zeros_reference, marblit_rta_bands_reference,
+     marblit_rta_decimate_reference, false, Everywhere},
 #if MARBLIT_RTA_ROUTINE_SSE2
-    {"sse2", marblit_rta_group_sse2, marblit_rta_decimate_sse2, true, Everywhere},
+    {"sse2", marblit_rta_zeros_sse2, marblit_rta_bands_sse2, marblit_rta_decimate_sse2, true,
+     Everywhere},
 #endif
 #if MARBLIT_RTA_ROUTINE_AVX2
-    {"avx2", marblit_rta_group_avx2, marblit_rta_decimate_avx2, true, marblit_processor_has_avx2},
+    {"avx2", marblit_rta_zeros_avx2, marblit_rta_bands_avx2, marblit_rta_decimate_avx2, true,
+     marblit_processor_has_avx2},
 #endif
 #if MARBLIT_RTA_ROUTINE_NEON
-    {"neon", marblit_rta_group_neon, marblit_rta_decimate_neon, true, Everywhere},
+    {"neon", marblit_rta_zeros_neon, marblit_rta_bands_neon, marblit_rta_decimate_neon, true,
+     Everywhere},
 #endif
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);

@@ -10,10 +10,23 @@
 
 #include "rta.h"
 
-// Group k's first `lanes` lanes over its `count` samples x.
-using marblit_rta_group = void (*)(const marblit_rta_design &d, int k, int lanes,
-                                   const double *weighting, bool leq, marblit_rta_channel &ch,
-                                   const double *x, int count);
+// A run: lanes from `lane` (one band in the reference, a vector of four in
+// the others) with `sections` sections each, over `count` zeros u of their
+// group's samples.
+struct marblit_rta_run {
+    int lane;
+    int sections;
+    const double *u;
+    int count;
+};
+
+// The zeros (1 - z^-2)^N (N = sections) of `count` samples x, their history
+// before them, into u.
+using marblit_rta_zeros = void (*)(const double *x, int count, int sections, double *u);
+
+// The runs' bands over their zeros, each power moved on.
+using marblit_rta_bands = void (*)(const marblit_rta_design &d, const marblit_rta_run *runs,
+                                   int count, const double *decay, marblit_rta_channel &ch);
 
 // One halving of `count` samples (block.h), `scratch` room for twice the
 // outputs and 16 more; returns the outputs made.
@@ -22,7 +35,8 @@ using marblit_rta_decimator = int (*)(const double *taps, int &phase, const doub
 
 struct marblit_rta_routine {
     const char *name;
-    marblit_rta_group group;
+    marblit_rta_zeros zeros;
+    marblit_rta_bands bands;
     marblit_rta_decimator decimate;
     bool vector; // runs whole vectors of four (padding lanes too)
     bool (*runs_here)();

@@ -24,14 +24,14 @@ constexpr float kRtaShortestInterval = 10.0f;
 constexpr float kRtaLongestInterval = 10000.0f;
 constexpr float kRtaDefaultInterval = 100.0f;
 
-// One channel's state: each lane's three sections, its power (the weighted
-// mean square, or in Leq mode the sum of squares since the last report),
-// and each decimation's last inputs and phase.
+// One channel's state: each lane's sections and its power (block.h), each
+// rate's last samples (for the zeros and the next halving) and each
+// decimation's phase.
 struct marblit_rta_channel {
     double w1[kRtaSections][kRtaLanes];
     double w2[kRtaSections][kRtaLanes];
     double power[kRtaLanes];
-    double history[kRtaStageLimit][kHalfbandHistory];
+    double history[kRtaStageLimit + 1][kHalfbandHistory];
     int phase[kRtaStageLimit]; // 1: the stage's next input makes an output
 };
 
@@ -51,7 +51,7 @@ struct t_marblit_rta {
     int scheduled_channels;                 // what perform runs (0: a DSP start without memory)
     double *work;                           // one block's samples at every rate, sized at DSP start
     int work_length;                        // the block length it is sized for
-    double weighting[kRtaLanes];            // each lane's exponential factor (Fast or Slow)
+    double decay[kRtaLanes];                // each lane's decay d (block.h)
     double leq_samples[kRtaStageLimit + 1]; // samples each group summed since the last report
     int ran;                                // a block ran since the last report
     t_float peaks[kRtaBands];               // in the host's float (double in pd64)

@@ -37,13 +37,13 @@ bool IntervalOk(t_float ms) {
     return ms >= kRtaShortestInterval && ms <= kRtaLongestInterval; // NaN fails
 }
 
-// Each lane's exponential factor for the weighting in force.
+// Each lane's decay for the weighting in force (1 in Leq).
 void Weightings(t_marblit_rta *x) {
-    const double tau = x->time == kRtaSlow ? kSlowSeconds : kFastSeconds;
-    for (int lane = 0; lane < kRtaLanes; ++lane) {
-        const double rate = x->design ? x->design->lane_rate[lane] : 0.0;
-        x->weighting[lane] = rate > 0.0 ? marblit_rta_weighting(tau, rate) : 0.0;
-    }
+    const double tau = x->time == kRtaSlow   ? kSlowSeconds
+                       : x->time == kRtaFast ? kFastSeconds
+                                             : 0.0;
+    for (int lane = 0; lane < kRtaLanes; ++lane)
+        x->decay[lane] = marblit_rta_decay(tau, x->design ? x->design->lane_rate[lane] : 0.0);
 }
 
 // The powers and Leq counts cleared: the averaging starts again.
@@ -69,11 +69,9 @@ void Levels(t_marblit_rta *x, t_float *levels) {
         double sum = 0.0;
         for (int c = 0; c < x->channels; ++c)
             sum = sum + x->channel[c].power[lane];
-        double p = sum / double(x->channels);
-        if (x->time == kRtaLeq) {
-            const int k = d->lane_stage[lane];
-            p = x->leq_samples[k] > 0.0 ? p / x->leq_samples[k] : 0.0;
-        }
+        const double p =
+            marblit_rta_mean_square(*d, lane, sum, x->channels, x->time == kRtaLeq, x->decay[lane],
+                                    x->leq_samples[d->lane_stage[lane]]);
         levels[i] = t_float(marblit_rta_level(p));
     }
     if (x->time == kRtaLeq)
@@ -124,11 +122,21 @@ void Reset(t_marblit_rta *x) {
 void SetTime(t_marblit_rta *x, int time) {
     if (time == x->time)
         return;
-    // From Leq the sums are no mean: the weighting starts again.
-    if (x->time == kRtaLeq || time == kRtaLeq)
+    // From Leq the sums are no mean: the weighting starts again. Between
+    // Fast and Slow each power is rescaled to read the same mean square.
+    const bool rescale = x->time != kRtaLeq && time != kRtaLeq;
+    if (!rescale)
         ClearPowers(x);
+    double before[kRtaLanes];
+    std::memcpy(before, x->decay, sizeof before);
     x->time = time;
     Weightings(x);
+    if (rescale)
+        for (int c = 0; c < x->channels; ++c)
+            for (int lane = 0; lane < kRtaLanes; ++lane)
+                if (x->decay[lane] < 1.0)
+                    x->channel[c].power[lane] =
+                        x->channel[c].power[lane] * ((1.0 - before[lane]) / (1.0 - x->decay[lane]));
 }
 
 void Time(t_marblit_rta *x, t_symbol *, int argc, t_atom *argv) {
@@ -205,10 +213,9 @@ t_int *Perform(t_int *w) {
     t_marblit_rta *x = reinterpret_cast<t_marblit_rta *>(w[1]);
     const t_sample *in = reinterpret_cast<const t_sample *>(w[2]);
     const int n = int(w[3]);
-    const bool leq = x->time == kRtaLeq;
     int counts[kRtaStageLimit + 1] = {};
     for (int c = 0; c < x->scheduled_channels; ++c)
-        marblit_rta_block(*x->design, *x->routine, x->weighting, leq, x->channel[c],
+        marblit_rta_block(*x->design, *x->routine, x->decay, x->channel[c],
                           in + size_t(c) * size_t(n), n, x->work, counts);
     if (x->scheduled_channels > 0) {
         for (int k = 0; k <= x->design->stages; ++k)

@@ -42,15 +42,13 @@ void Analyzer(benchmark::State &state, const marblit_rta_routine *row) {
     static marblit_rta_channel channel;
     channel = marblit_rta_channel{};
     std::vector<double> work(size_t(marblit_rta_work_length(kBlock)));
-    double weighting[kRtaLanes];
+    double decay[kRtaLanes];
     for (int lane = 0; lane < kRtaLanes; ++lane)
-        weighting[lane] =
-            d.lane_rate[lane] > 0 ? marblit_rta_weighting(0.125, d.lane_rate[lane]) : 0;
+        decay[lane] = marblit_rta_decay(0.125, d.lane_rate[lane]);
     std::vector<t_sample> in = BenchInput(kBlock);
     int counts[kRtaStageLimit + 1];
     for (auto _ : state) {
-        marblit_rta_block(d, routine, weighting, false, channel, in.data(), kBlock, work.data(),
-                          counts);
+        marblit_rta_block(d, routine, decay, channel, in.data(), kBlock, work.data(), counts);
         benchmark::DoNotOptimize(channel.power);
         benchmark::ClobberMemory();
     }

@@ -4,9 +4,13 @@
 
 #include "block_lanes.h"
 
-void marblit_rta_group_sse2(const marblit_rta_design &d, int k, int lanes, const double *weighting,
-                            bool leq, marblit_rta_channel &ch, const double *x, int count) {
-    BandLanes<Lanes128>::Group(d, k, lanes, weighting, leq, ch, x, count);
+void marblit_rta_zeros_sse2(const double *x, int count, int sections, double *u) {
+    BandLanes<Lanes128>::Zeros(x, count, sections, u);
+}
+
+void marblit_rta_bands_sse2(const marblit_rta_design &d, const marblit_rta_run *runs, int count,
+                            const double *decay, marblit_rta_channel &ch) {
+    BandLanes<Lanes128>::Bands(d, runs, count, decay, ch);
 }
 
 int marblit_rta_decimate_sse2(const double *taps, int &phase, const double *in, int count,

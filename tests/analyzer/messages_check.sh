@@ -2,7 +2,8 @@
 # The analyzer's refusals in the real host (messages.pd): each bad message
 # and each bad creation argument gets its one line; a refused interval
 # leaves the reports every 100 ms (ten in the second DSP runs); the good
-# arguments create their objects.
+# arguments create their objects; a switch from Fast to Slow keeps the
+# reading.
 #   messages_check.sh RUN_PATCH OBJECTS WORK
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +27,13 @@ expect 4 "error: marblit-rta~: bad creation arguments: it takes fast, slow or le
 expect 4 "couldn't create"
 expect 10 "levels-length: 31"
 expect 10 "peaks-length: 31"
+# Fast to Slow: the reading just after the switch is the one just before
+# (the band's power rescaled to the new weighting).
+readings=$(grep -F "band-17:" "$log" | awk '{print $2}' | tr '\n' ' ')
+if ! echo "$readings" | awk '{ d = $1 - $2; exit !(NF >= 2 && $1 > -7.2 && $1 < -5.8 && d < 0.01 && d > -0.01) }'; then
+    echo "FAIL: band 17 reads '$readings' around the switch from fast to slow, not twice -6 dB" >&2
+    status=1
+fi
 errors=$(grep -c "error" "$log" || true)
 [ "$errors" -eq 14 ] || { echo "FAIL: $errors error lines, not the 14 expected" >&2; status=1; }
 [ "$status" -eq 0 ] && echo "every bad message and argument refused with its line, nothing changed"

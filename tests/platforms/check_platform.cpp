@@ -170,7 +170,9 @@ bool AnalyzerReadings(const std::vector<double> &fed, const std::vector<double> 
     marblit_rta_channel channel{};
     std::vector<double> work(size_t(marblit_rta_work_length(kBlock)));
     double samples[kRtaStageLimit + 1] = {};
-    double weighting[kRtaLanes] = {};
+    double decay[kRtaLanes];
+    for (int lane = 0; lane < kRtaLanes; ++lane)
+        decay[lane] = marblit_rta_decay(0.0, d.lane_rate[lane]);
     const long blocks = long(1.5 * rate) / kBlock;
     std::vector<t_sample> in(kBlock);
     int rows = 0; // the reference, the table's first row
@@ -180,8 +182,8 @@ bool AnalyzerReadings(const std::vector<double> &fed, const std::vector<double> 
             in[size_t(j)] = at < fed.size() ? t_sample(fed[at]) : t_sample(0);
         }
         int counts[kRtaStageLimit + 1] = {};
-        marblit_rta_block(d, *marblit_rta_routines(rows), weighting, true, channel, in.data(),
-                          kBlock, work.data(), counts);
+        marblit_rta_block(d, *marblit_rta_routines(rows), decay, channel, in.data(), kBlock,
+                          work.data(), counts);
         for (int k = 0; k <= d.stages; ++k)
             samples[k] = samples[k] + double(counts[k]);
         if (b + 1 < blocks - 2)
@@ -192,7 +194,8 @@ bool AnalyzerReadings(const std::vector<double> &fed, const std::vector<double> 
             if (i < d.sounding) {
                 const int lane = d.lane[i];
                 const int k = d.lane_stage[lane];
-                level = t_float(marblit_rta_level(channel.power[lane] / 1.0 / samples[k]));
+                level = t_float(marblit_rta_level(marblit_rta_mean_square(
+                    d, lane, channel.power[lane], 1, true, 1.0, samples[k])));
             }
             const t_float got = t_float(recorded[size_t(i)]);
             same = std::memcmp(&got, &level, sizeof got) == 0;

@@ -32,16 +32,18 @@ struct Channel {
     marblit_rta_design d{};
     marblit_rta_channel ch{};
     std::vector<double> work;
-    double weighting[kRtaLanes] = {};
+    double fast[kRtaLanes] = {}, leq[kRtaLanes] = {};
     Channel(float rate, int n) : work(size_t(marblit_rta_work_length(n))) {
         marblit_rta_design_for(rate, d);
-        for (int lane = 0; lane < kRtaLanes; ++lane)
-            weighting[lane] =
-                d.lane_rate[lane] > 0 ? marblit_rta_weighting(0.125, d.lane_rate[lane]) : 0;
+        for (int lane = 0; lane < kRtaLanes; ++lane) {
+            fast[lane] = marblit_rta_decay(0.125, d.lane_rate[lane]);
+            leq[lane] = marblit_rta_decay(0.0, d.lane_rate[lane]);
+        }
     }
-    void Block(const marblit_rta_routine &r, bool leq, const std::vector<t_sample> &in) {
+    void Block(const marblit_rta_routine &r, bool sum, const std::vector<t_sample> &in) {
         int counts[kRtaStageLimit + 1];
-        marblit_rta_block(d, r, weighting, leq, ch, in.data(), int(in.size()), work.data(), counts);
+        marblit_rta_block(d, r, sum ? leq : fast, ch, in.data(), int(in.size()), work.data(),
+                          counts);
     }
 };
 
