@@ -52,9 +52,10 @@ class Canvas:
     def text(self, x, y, text):
         return self.add("#X text %d %d %s;" % (x, y, text))
 
-    def sub(self, x, y, name, canvas):
+    def sub(self, x, y, name, canvas, *sources):
+        """A subpatch box, created and connected as obj."""
         self.lines.append(canvas.render())
-        return self.add("#X restore %d %d pd %s;" % (x, y, name))
+        return self.fed(self.add("#X restore %d %d pd %s;" % (x, y, name)), sources)
 
     def graph(self, x, y, lines):
         self.lines.append("#N canvas 0 50 450 250 (subpatch) 0;")

@@ -1,7 +1,7 @@
 """What the parent shows (sliders, boxes, switches), [pd controls] that turns
 them into requests, and [pd makeup]."""
 from settings import (
-    BACK, BANDS, BOX_HIGH, BOX_LOW, CURVE_H, CURVE_W, CURVE_Y, FRONT, GLIDE_LONGEST, HEIGHT,
+    ANALYZER_BOTTOM, ANALYZER_TOP, BACK, BANDS, BOX_HIGH, BOX_LOW, CURVE_H, CURVE_W, CURVE_Y, FRONT, GLIDE_LONGEST, HEIGHT,
     LABELS, MAKEUP_HIGH, MAKEUP_LOW, NUMBER_Y, SLIDER_DX, SLIDER_H, SLIDER_W, SLIDER_X0,
     SLIDER_Y, TEXT, WIDTH
 )
@@ -38,6 +38,7 @@ def panel(c):
         c.obj(right, y, "cnv 1 1 1 empty empty %s 0 4 0 8 %s %s 0" % (text, BACK, TEXT))
     c.obj(SLIDER_X0, CURVE_Y + CURVE_H // 2, "cnv 1 %d 1 empty empty empty 0 0 0 8 #a0a0a0 %s 0"
           % (CURVE_W, TEXT))
+    analyzer_display(c)
     c.graph(SLIDER_X0, CURVE_Y, [
         "#X array \\$0-curve 301 float 8;",
         "#X coords 0 24 300 -24 %d %d 1 0 0;" % (CURVE_W, CURVE_H)])
@@ -46,6 +47,31 @@ def panel(c):
           "cnv 1 1 1 empty \\$0-curve-note empty 0 6 0 10 %s %s 0" % (BACK, TEXT))
     c.obj(SLIDER_X0, CURVE_Y + CURVE_H + 2,
           "cnv 1 1 1 empty empty measured:\\ 20\\ Hz\\ to\\ 20\\ kHz 0 6 0 8 %s %s 0" % (BACK, TEXT))
+    analyzer_controls(c, CURVE_Y + CURVE_H + 10)
+
+
+def analyzer_display(c):
+    """The analyzer behind the curve, on its scale with 0 dB (a full-scale
+    sine) at the top: the output's band levels and their peaks as a dash
+    over each band, the input's as a line through the bands' centres; each
+    hidden while not shown. Band i lies where the curve's point 10 i does."""
+    for name, style, x0 in (("rta-peaks", 10, 0.5), ("rta-output", 10, 0.5), ("rta-input", 8, 0)):
+        c.graph(SLIDER_X0, CURVE_Y, [
+            "#X array \\$0-%s-shown 31 float %d;" % (name, style),
+            "#X coords %s %d %s %d %d %d 1 0 0;" % (x0, ANALYZER_TOP, x0 + 30, ANALYZER_BOTTOM,
+                                                   CURVE_W, CURVE_H)])
+
+
+def analyzer_controls(c, y):
+    """The analyzer's switch, its input's (shown while both are on) and the
+    peaks' reset, on the line under the curve."""
+    c.obj(200, y, "tgl 12 0 \\$0-rta-on \\$0-rta-set analyzer 15 6 0 8 #fcfcfc %s %s 0 1"
+          % (FRONT, TEXT))
+    c.obj(272, y, "tgl 12 0 \\$0-rta-input-on \\$0-rta-input-set input 15 6 0 8 #fcfcfc %s %s 0 1"
+          % (FRONT, TEXT))
+    c.obj(330, y, "bng 12 250 50 0 \\$0-rta-clear empty peaks 15 6 0 8 #fcfcfc %s %s" % (FRONT, TEXT))
+    c.obj(382, y + 6, "cnv 1 1 1 empty empty output:\\ dashes\\ \\ input:\\ line\\ \\ top:\\ 0\\ dBFS "
+                      "0 0 0 8 %s %s 0" % (BACK, TEXT))
 
 
 def makeup():

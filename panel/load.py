@@ -8,8 +8,8 @@ def load():
     """[pd load]: on loadbang, the saved settings if [pd restore] kept any,
     else the creation arguments: the accurate switch first (so that it
     reaches the object before the levels), then the levels and the make-up
-    gain, then the glide time (so that the levels do not glide in), last
-    every control shown."""
+    gain, then the glide time (so that the levels do not glide in), then
+    the analyzer's switches, last every control shown."""
     c = Canvas("#N canvas 100 80 1000 420 load 10;")
     c.text(10, 10, "At load: the accurate switch (as saved \\, or on for a new panel) \\, the "
                    "levels (as saved \\, or the creation arguments) and the make-up gain \\, "
@@ -61,6 +61,13 @@ def load():
     c.connect(hold, 0, to_load, 0)
     # the glide time, after the levels: as saved, or a new panel's
     saved_or_new(c, 800, ly + 50, (t_load, 1), "saved-glide", NEW_PANEL_GLIDE, "glide")
+    # the analyzer's switches: as saved, or off
+    for k, name in enumerate(("rta-input", "rta")):
+        has = c.obj(600 + 150 * k, ly + 175, "v \\$0-has-saved", (t_load, 0))
+        sel_saved = c.obj(600 + 150 * k, ly + 200, "sel 1", (has, 0))
+        saved = c.obj(600 + 150 * k, ly + 225, "v \\$0-saved-" + name, (sel_saved, 0))
+        off = c.msg(680 + 150 * k, ly + 225, "0", (sel_saved, 1))
+        c.obj(600 + 150 * k, ly + 250, "s \\$0-%s-set" % name, (saved, 0), (off, 0))
     # last, every slider and box at its level, whatever came before
     show_all = c.obj(10, ly + 325, "s \\$0-show", (t_load, 0))
     return c

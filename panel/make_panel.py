@@ -4,8 +4,8 @@
   panel/make_panel.py [OUTPUT]
 
 The patch has 31 sliders, 31 level boxes, a reset button, a make-up gain, a
-switch for the measured curve, the accurate switch, a glide time and the
-logic behind them: some hundreds of
+switch for the measured curve, the accurate switch, a glide time, the
+analyzer's switches and the logic behind them: some hundreds of
 objects and connections, generated here so that they stay consistent (a
 test checks that the committed patch is this script's output).
 
@@ -24,13 +24,16 @@ How it works (all in the patch; nothing in the object changes):
   nothing either.
 - "accurate" and "glide" (one number each; a glide time from 0 to 60000 ms)
   are checked the same way and go to the object, the switch and the box.
-- [savestate] keeps the switch, the glide time, the 31 levels and the
-  make-up gain in the parent patch;
+- [savestate] keeps the switch, the glide time, the 31 levels, the
+  make-up gain and the analyzer's switches in the parent patch;
   on opening they are checked and, when they are what the panel writes, take
   precedence over the creation arguments. Other saved data gets a console
   line and leaves the creation arguments in force.
 - The make-up gain multiplies the output by 10^(dB/20): at 0 dB by exactly
   1, so the output is bit for bit the object's.
+- The analyzer: two [marblit-rta~] read the input's and the output's band
+  levels, drawn behind the curve; each runs (switch~) only while shown
+  (both off in a new panel, and saved with the patch).
 - The curve: a second [marblit~] with the same levels is fed one impulse
   every 32768 samples and its power spectrum drawn, as in the help patch,
   in a subpatch that runs (switch~) only while the curve switch is on, for
@@ -42,6 +45,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from settings import HEIGHT, LOGIC_Y, NEW_PANEL_GLIDE, WIDTH  # noqa: E402
 from canvas import Canvas  # noqa: E402
+from analyzer import analyzer  # noqa: E402
 from curve import curve, curve_levels  # noqa: E402
 from front import controls, makeup, panel  # noqa: E402
 from load import load  # noqa: E402
@@ -63,7 +67,7 @@ def logic(c):
                   "again \\, not this patch., f 100" % NEW_PANEL_GLIDE)
     y += 90
     inlet = c.obj(10, y, "inlet~")
-    request = c.obj(100, y + 25, "s \\$0-request")
+    request = c.obj(200, y + 25, "s \\$0-request")
     to_eq = c.obj(60, y + 50, "r \\$0-object")
     eq = c.obj(10, y + 75, "marblit~")
     factor = c.obj(60, y + 100, "r \\$0-makeup-factor")
@@ -74,8 +78,10 @@ def logic(c):
     c.connect(to_eq, 0, eq, 0)
     c.chain(eq, scale, out)
     c.connect(factor, 0, scale, 1)
-    c.text(200, y + 50, "the signal: the object \\, then the make-up gain ([pd makeup]) \\; "
+    c.text(10, y + 200, "the signal: the object \\, then the make-up gain ([pd makeup]) \\; "
                         "the inlet's messages are requests, f 40")
+    c.sub(300, y + 90, "analyzer", analyzer(), (inlet, 0), (scale, 0, 1))
+    c.text(300, y + 115, "the input's and output's band levels, f 30")
     sx, sy = 480, y
     groups = [
         ("requests", requests(), "every request checked by the object's rules \\; accepted "

@@ -1,7 +1,7 @@
 """[pd state]: the settings saved in the parent patch (savestate), their
 encoding, and their checks and restore on opening."""
 from settings import (
-    BANDS, FIRST_LEVEL, GLIDE_LONGEST, LINE_WIDTH, MAKEUP_HIGH, MAKEUP_LOW, NEW_PANEL_GLIDE,
+    ANALYZER_AT, BANDS, FIRST_LEVEL, MAKEUP_AT, GLIDE_LONGEST, LINE_WIDTH, MAKEUP_HIGH, MAKEUP_LOW, NEW_PANEL_GLIDE,
     SAVED_COUNT, SAVE_FORMAT
 )
 from canvas import Canvas
@@ -107,51 +107,83 @@ def decoder():
 
 def upgrader():
     """[pd upgrade]: inlet: a saved list; outlet: the same in this version's
-    format: format 2 (no glide time) gets glide 0 after its switch, format 1
-    (no switch either) switch 0 and glide 0 (steps, accurate mode off: as
-    they sounded); any other list passes unchanged (and is checked as it
-    is)."""
-    c = Canvas("#N canvas 160 140 560 300 upgrade 10;")
+    format: format 3 (no analyzer) gets both analyzer switches off at its
+    end; format 2 (no glide time) first becomes format 3 with glide 0 after
+    its switch, format 1 (no switch either) with switch 0 and glide 0
+    (steps, accurate mode off: as they sounded); any other list passes
+    unchanged (and is checked as it is)."""
+    c = Canvas("#N canvas 160 140 640 360 upgrade 10;")
     c.text(10, 10, "format 2 (no glide time) and format 1 (no accurate switch either) become "
-                   "format %d with glide 0 and \\, for format 1 \\, the switch off \\; anything "
-                   "else passes unchanged., f 80" % SAVE_FORMAT)
+                   "format 3 with glide 0 and \\, for format 1 \\, the switch off \\; format 3 "
+                   "becomes format %d with the analyzer off \\; anything else passes unchanged."
+                   ", f 90" % SAVE_FORMAT)
     inlet = c.obj(10, 50, "inlet")
-    out = c.obj(10, 270, "outlet")
+    out = c.obj(10, 330, "outlet")
     t = c.obj(10, 75, "t a a")
     split = c.obj(150, 100, "list split 1")
-    first = c.obj(150, 125, "route 1 2")
+    first = c.obj(150, 125, "route 1 2 3")
     c.connect(inlet, 0, t, 0)
     c.connect(t, 0, split, 0)
     c.connect(split, 0, first, 0)
-    # format 1: the rest behind "3 0 0 0 0"
+    # format 3 (and what formats 1 and 2 became): the rest behind 4, then
+    # the analyzer's two switches off
+    rest3 = c.obj(460, 175, "list")
+    analyzer_off = c.obj(460, 250, "list append 0 0", (rest3, 0))
+    from3 = c.obj(460, 275, "list prepend %d" % SAVE_FORMAT, (analyzer_off, 0))
+    c.connect(split, 1, rest3, 1)
+    c.connect(first, 2, rest3, 0)
+    c.connect(from3, 0, out, 0)
+    # format 1: the rest behind "0 0 0 0" (the switch off, glide 0)
     rest1 = c.obj(150, 175, "list")
-    from1 = c.obj(150, 200, "list prepend %d 0 0 0 0" % SAVE_FORMAT)
+    from1 = c.obj(150, 200, "list prepend 0 0 0 0")
     c.connect(split, 1, rest1, 1)
     c.connect(first, 0, rest1, 0)
     c.connect(rest1, 0, from1, 0)
-    c.connect(from1, 0, out, 0)
+    c.connect(from1, 0, analyzer_off, 0)
     # format 2: the switch, then "0 0 0", then the rest
     rest2 = c.obj(300, 175, "list")
     switch = c.obj(300, 200, "list split 1")
     glide0 = c.obj(380, 225, "list prepend 0 0 0")
     with_switch = c.obj(300, 250, "list append")
-    from2 = c.obj(300, 275, "list prepend %d" % SAVE_FORMAT)
     c.connect(split, 1, rest2, 1)
     c.connect(first, 1, rest2, 0)
     c.connect(rest2, 0, switch, 0)
     c.connect(switch, 1, glide0, 0)
     c.connect(glide0, 0, with_switch, 1)
     c.connect(switch, 0, with_switch, 0)
-    c.connect(with_switch, 0, from2, 0)
-    c.connect(from2, 0, out, 0)
+    c.connect(with_switch, 0, analyzer_off, 0)
     # anything else: as it came
     whole = c.obj(10, 200, "list")
     other = c.obj(10, 175, "t b")
     c.connect(t, 1, whole, 1)
-    c.connect(first, 2, other, 0)
+    c.connect(first, 3, other, 0)
     c.connect(other, 0, whole, 0)
     c.connect(whole, 0, out, 0)
     return c
+
+
+def switch_field(c, x, holder, at, name, what, default):
+    """The saved switch at position `at` of the list in `holder` (an object)
+    into [v $0-saved-NAME]: a number, non-zero on (as the object takes an
+    accurate switch); one neither 0 nor 1 with a line, restored as on; not
+    a number with a line, restored as `default`."""
+    two = c.obj(x, 325, "list split %d" % (at + 1), (holder, 0))
+    second = c.obj(x, 350, "list split %d" % at, (two, 0))
+    route = c.obj(x, 375, "route float", (second, 1))
+    t_switch = c.obj(x, 400, "t f f", (route, 0))
+    on = c.obj(x, 450, "!= 0", (t_switch, 0))
+    saved = c.obj(x, 740, "v \\$0-saved-" + name, (on, 0))
+    odd = c.obj(x + 60, 425, "expr $f1 != 0 && $f1 != 1", (t_switch, 1))
+    odd_sel = c.obj(x + 60, 450, "sel 1", (odd, 0))
+    odd_line = c.msg(x + 60, 475, "saved %s is neither 0 nor 1: restored as on" % what + LINE_WIDTH,
+                     (odd_sel, 0))
+    c.printed(odd_line)
+    not_number = c.obj(x + 100, 400, "t b b", (route, 1))
+    fallback = c.msg(x + 100, 500, str(default), (not_number, 0))
+    c.connect(fallback, 0, saved, 0)
+    symbol_line = c.msg(x + 130, 525, "saved %s is not a number: restored as %s"
+                        % (what, "on" if default else "off") + LINE_WIDTH, (not_number, 1))
+    c.printed(symbol_line)
 
 
 def field(c, x, y, name, default, say):
@@ -189,9 +221,10 @@ def field(c, x, y, name, default, say):
 def restore():
     """[pd restore]: inlet: a list [savestate] gives back. When its count and
     format are the panel's (the format number, the accurate switch, then
-    the glide time, 31 levels and the make-up gain as three numbers each;
-    earlier formats are upgraded first), every field is kept for the
-    loadbang ($0-saved, $0-saved-makeup, $0-saved-accurate, $0-saved-glide,
+    the glide time, 31 levels and the make-up gain as three numbers each,
+    then the analyzer's two switches; earlier formats are upgraded first),
+    every field is kept for the loadbang ($0-saved, $0-saved-makeup,
+    $0-saved-accurate, $0-saved-glide, $0-saved-rta, $0-saved-rta-input,
     $0-has-saved): one out of its range clipped to it, one that is not what
     the panel writes (a hand edit) at its default, each with a console line
     naming it. Another count or format is not restored at all: a console
@@ -199,21 +232,22 @@ def restore():
     c = Canvas("#N canvas 120 100 1200 800 restore 10;")
     c.text(10, 10, "What the parent patch saved for this panel: %d numbers - the format %d \\, the "
                    "accurate switch \\, then the glide time \\, each of the 31 levels and the "
-                   "make-up gain as three (see [pd encode]). A glide outside 0 to %d ms or a "
+                   "make-up gain as three (see [pd encode]) \\, then the analyzer's switch and "
+                   "its input switch. A glide outside 0 to %d ms or a "
                    "make-up gain outside %d to %d dB is clipped \\; a field that is not what the "
                    "panel writes takes its default (switch on \\, glide %d ms \\, level 0 dB \\, "
-                   "make-up 0 dB) \\; each with a console line. Another count or format is not "
+                   "make-up 0 dB \\, analyzer off) \\; each with a console line. Another count or format is not "
                    "restored at all: a console line \\, and the creation arguments stay in force."
                    ", f 150" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH,
                                 NEW_PANEL_GLIDE))
     inlet = c.obj(10, 70, "inlet")
     upgrade = c.sub(100, 70, "upgrade", upgrader())
     c.connect(inlet, 0, upgrade, 0)
-    t = c.obj(10, 100, "t a a a a a a", (upgrade, 0))
+    t = c.obj(10, 100, "t a a a a a a a a", (upgrade, 0))
     holders = []
-    for k in range(4):  # the whole list, for each field's own splits
+    for k in range(6):  # the whole list, for each field's own splits
         holder = c.obj(200 + 230 * k, 300, "list")
-        c.connect(t, 5 - k, holder, 1)
+        c.connect(t, 7 - k, holder, 1)
         holders.append(holder)
 
     # the count, then the format, decide whether the fields can be read
@@ -252,40 +286,16 @@ def restore():
     c.printed(line)
 
     # the panel's: field by field (right to left), then "restored"
-    t_fields = c.obj(10, 250, "t b b b b b", (by_format, 0))
+    t_fields = c.obj(10, 250, "t b b b b b b b", (by_format, 0))
     yes = c.msg(10, 770, "1", (t_fields, 0))
     c.connect(yes, 0, has_saved, 0)
     for k, holder in enumerate(holders):
-        c.connect(t_fields, 4 - k, holder, 0)
+        c.connect(t_fields, 6 - k, holder, 0)
 
-    # the accurate switch: a number, non-zero on (as the object takes it)
-    x = 200
-    two = c.obj(x, 325, "list split 2")
-    second = c.obj(x, 350, "list split 1")
-    route = c.obj(x, 375, "route float")
-    t_switch = c.obj(x, 400, "t f f")
-    on = c.obj(x, 450, "!= 0")
-    saved_switch = c.obj(x, 740, "v \\$0-saved-accurate")
-    odd = c.obj(x + 60, 425, "expr $f1 != 0 && $f1 != 1")
-    odd_sel = c.obj(x + 60, 450, "sel 1")
-    odd_line = c.msg(x + 60, 475, "saved accurate switch is neither 0 nor 1: restored as on" + LINE_WIDTH)
-    not_number = c.obj(x + 100, 400, "t b b")
-    symbol_on = c.msg(x + 100, 500, "1")
-    symbol_line = c.msg(x + 130, 525, "saved accurate switch is not a number: restored as on" + LINE_WIDTH)
-    c.connect(holders[0], 0, two, 0)
-    c.connect(two, 0, second, 0)
-    c.connect(second, 1, route, 0)
-    c.connect(route, 0, t_switch, 0)
-    c.connect(t_switch, 1, odd, 0)
-    c.chain(odd, odd_sel, odd_line)
-    c.printed(odd_line)
-    c.connect(t_switch, 0, on, 0)
-    c.connect(on, 0, saved_switch, 0)
-    c.connect(route, 1, not_number, 0)
-    c.connect(not_number, 1, symbol_line, 0)
-    c.printed(symbol_line)
-    c.connect(not_number, 0, symbol_on, 0)
-    c.connect(symbol_on, 0, saved_switch, 0)
+    # the accurate switch, on by default; the analyzer's two, off
+    switch_field(c, 200, holders[0], 1, "accurate", "accurate switch", 1)
+    switch_field(c, 1590, holders[4], ANALYZER_AT, "rta", "analyzer switch", 0)
+    switch_field(c, 1820, holders[5], ANALYZER_AT + 1, "rta-input", "analyzer input switch", 0)
 
     # the glide time: clipped to 0..GLIDE_LONGEST ms, default a new panel's
     x = 430
@@ -345,7 +355,8 @@ def restore():
 
     # the make-up gain: clipped to its range, default 0 dB
     x = 900
-    tail = c.obj(x, 325, "list split %d" % (SAVED_COUNT - 3))
+    after = c.obj(x, 300, "list split %d" % MAKEUP_AT)
+    tail = c.obj(x, 325, "list split 3", (after, 1))
     bad_makeup = c.msg(x - 280, 350, ("saved make-up gain is not what the panel writes: "
                                      "restored as 0 dB") + LINE_WIDTH)
     makeup_in, makeup = field(c, x, 375, "restore-makeup", 0, bad_makeup)
@@ -353,8 +364,8 @@ def restore():
                                 "\\$2 dB" % (MAKEUP_LOW, MAKEUP_HIGH)) + LINE_WIDTH)
     makeup_clip = clipped(c, x, 630, (makeup, 0), MAKEUP_LOW, MAKEUP_HIGH, makeup_line)
     saved_makeup = c.obj(x, 740, "v \\$0-saved-makeup")
-    c.connect(holders[3], 0, tail, 0)
-    c.connect(tail, 1, makeup_in, 0)
+    c.connect(holders[3], 0, after, 0)
+    c.connect(tail, 0, makeup_in, 0)
     c.printed(bad_makeup)
     c.printed(makeup_line)
     c.connect(makeup_clip, 0, saved_makeup, 0)
@@ -366,15 +377,15 @@ def state():
     checked when it is opened ([pd restore])."""
     c = Canvas("#N canvas 100 80 720 460 state 10;")
     c.text(10, 10, "[savestate] writes the format %d \\, the accurate switch \\, the glide "
-                   "time \\, the 31 levels and the make-up gain into the parent patch when it is "
-                   "saved (each number but the format and the switch as three that Pd writes "
+                   "time \\, the 31 levels \\, the make-up gain and the analyzer's two switches "
+                   "into the parent patch when it is saved (each number but the format and the switch as three that Pd writes "
                    "exactly: see [pd encode]) \\, and gives them back when it is opened ([pd "
                    "restore])., f 110" % SAVE_FORMAT)
     vy = 70
     state_ = c.obj(10, vy, "savestate")
     check = c.sub(10, vy + 30, "restore", restore())
     c.connect(state_, 0, check, 0)
-    t_save = c.obj(200, vy, "t b b b")
+    t_save = c.obj(200, vy, "t b b b b")
     # the head: format, switch, glide
     t_head = c.obj(460, vy + 25, "t b b")
     glide_now = c.obj(460, vy + 50, "v \\$0-glide")
@@ -384,7 +395,7 @@ def state():
     format_ = c.obj(460, vy + 125, "list prepend %d" % SAVE_FORMAT)
     saving = c.obj(200, vy + 325, "list store")
     c.connect(state_, 1, t_save, 0)
-    c.connect(t_save, 2, t_head, 0)
+    c.connect(t_save, 3, t_head, 0)
     c.connect(t_head, 1, switch_now, 0)
     c.connect(switch_now, 0, with_switch, 1)
     c.connect(t_head, 0, glide_now, 0)
@@ -398,7 +409,7 @@ def state():
     read_makeup = c.obj(320, vy + 175, "v \\$0-makeup")
     encode = c.sub(200, vy + 225, "encode", encoder())
     append = c.msg(200, vy + 250, "append \\$1 \\$2 \\$3")
-    c.connect(t_save, 1, start, 0)
+    c.connect(t_save, 2, start, 0)
     c.connect(index, 0, which, 0)
     c.connect(which, 0, read_level, 0)
     c.connect(which, 1, makeup_next, 0)
@@ -407,6 +418,13 @@ def state():
     c.connect(read_makeup, 0, encode, 0)
     c.connect(encode, 0, append, 0)
     c.connect(append, 0, saving, 0)
+    # last the analyzer's switches
+    t_tail = c.obj(460, vy + 200, "t b b", (t_save, 1))
+    rta_input = c.obj(560, vy + 225, "v \\$0-rta-input-enabled", (t_tail, 1))
+    rta = c.obj(460, vy + 225, "v \\$0-rta-enabled", (t_tail, 0))
+    both = c.obj(460, vy + 250, "pack f f", (rta, 0), (rta_input, 0, 1))
+    append_both = c.msg(460, vy + 275, "append \\$1 \\$2", (both, 0))
+    c.connect(append_both, 0, saving, 0)
     c.connect(t_save, 0, saving, 0)
     c.connect(saving, 0, state_, 0)
     return c

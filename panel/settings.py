@@ -11,7 +11,7 @@ GLIDE_LONGEST = 60000  # ms, the longest glide the object takes
 NEW_PANEL_GLIDE = 20  # ms: a new panel's level changes glide
 BOX_LOW, BOX_HIGH = -100, 40  # what a level box takes (typed or dragged)
 # Layout of what the parent shows, in pixels.
-WIDTH, HEIGHT = 594, 282
+WIDTH, HEIGHT = 594, 296
 SLIDER_X0, SLIDER_DX, SLIDER_W = 12, 18, 14
 SLIDER_Y, SLIDER_H = 48, 110
 NUMBER_Y = SLIDER_Y + SLIDER_H + 8
@@ -27,11 +27,20 @@ LINE_WIDTH = ", f 36"  # the width of a console line's message box, in character
 # significand split in two whole numbers below 65536 (exact in float, and so
 # is every step of the encoding and decoding). Magnitudes below 1e-9 are
 # saved as 0: their gain (and a make-up factor) is exactly that of 0.
-# Format 3 (this version): 3, the accurate switch (0 or 1), then the glide
-# time, the 31 levels and the make-up gain as three numbers each. Format 2
-# had no glide time, format 1 (the first version) no switch either: they
-# reopen with changes as steps (glide 0) and format 1 with accurate mode
-# off, as they sounded.
-SAVE_FORMAT = 3
-SAVED_COUNT = 2 + 3 * (1 + BANDS + 1)
+# Format 4 (this version): 4, the accurate switch (0 or 1), then the glide
+# time, the 31 levels and the make-up gain as three numbers each, then the
+# analyzer's switch and its input switch (0 or 1). Format 3 had no
+# analyzer: it reopens with the analyzer off. Format 2 had no glide time,
+# format 1 (the first version) no accurate switch either: they reopen with
+# changes as steps (glide 0) and format 1 with accurate mode off, as they
+# sounded.
+SAVE_FORMAT = 4
+SAVED_COUNT = 2 + 3 * (1 + BANDS + 1) + 2
 FIRST_LEVEL = 5  # where the levels' triples start
+MAKEUP_AT = FIRST_LEVEL + 3 * BANDS  # where the make-up gain's triple starts
+ANALYZER_AT = MAKEUP_AT + 3  # the analyzer's switch, then its input switch
+# The analyzer's display: band levels in dB relative to a full-scale sine,
+# on the curve's scale (48 dB high), its top 0 dB; what lies below is drawn
+# at the bottom, inside the frame.
+ANALYZER_TOP, ANALYZER_BOTTOM = 0, -48
+ANALYZER_FLOOR = -47.8

@@ -16,9 +16,10 @@
 #     refuses, a half of a number out of range, a switch neither 0 nor 1)
 #     or out of its range (a glide over a minute, a make-up gain of 30 dB):
 #     a line naming it, that field at its default or clipped, every other
-#     field restored; saved as earlier versions did, A reopens with changes
-#     as steps (format 2, no glide time) and also accurate mode off (format
-#     1, no switch); and with a make-up gain of +6 dB saved, A's output is
+#     field restored; the analyzer's switches restored without changing
+#     the sound; saved as earlier versions did, A reopens as saved (format
+#     3, no analyzer), with changes as steps (format 2, no glide time) and
+#     also accurate mode off (format 1, no switch); and with a make-up gain of +6 dB saved, A's output is
 #     its levels' times 10^(6/20);
 #  4. values typed into the boxes out of their ranges (levels 500 and -1e9
 #     dB, make-up gains 1e9, 100 and 30 dB, a glide of 1e9 ms): held to the
@@ -71,10 +72,12 @@ grep -q '^reportB: -3 -3 -3 -3 -3 -3 770.637 ' set.log || fail "panel B refused 
 "$check" differ set.wav 0 5 # (and not the plain object's)
 "$check" same set.wav 1 4   # B (accurate 0) and its plain twin: the instances are independent
 grep -q '^#A saved ' parent.pd || fail "the saved parent.pd holds no panel settings"
-# format 3, A's switch on and glide 20 ms (-20 320 0), B's off and 5 ms
-# (-22 320 0, its refused glide -1 not taken)
-[ "$(grep '^#A saved ' parent.pd | cut -d' ' -f3-7 | tr '\n' /)" = "3 1 -20 320 0/3 0 -22 320 0/" ] ||
+# format 4, A's switch on and glide 20 ms (-20 320 0), B's off and 5 ms
+# (-22 320 0, its refused glide -1 not taken); both analyzers off
+[ "$(grep '^#A saved ' parent.pd | cut -d' ' -f3-7 | tr '\n' /)" = "4 1 -20 320 0/4 0 -22 320 0/" ] ||
     fail "the panels did not save their format, switch and glide time"
+[ "$(grep '^#A saved ' parent.pd | awk '{ print $(NF-1), $NF }' | tr '\n' /)" = "0 0;/0 0;/" ] ||
+    fail "the panels did not save their analyzers off"
 cp parent.pd saved.pd
 
 # 2. reopened in a fresh Pd
@@ -107,7 +110,7 @@ refused_whole() { # NAME SED-EXPRESSION
     "$check" same "edit-$1.wav" 0 3
 }
 refused_whole too-few 's/ [^ ]*;$/;/'
-refused_whole other-format 's/^#A saved 3 /#A saved 4 /'
+refused_whole other-format 's/^#A saved 4 /#A saved 5 /'
 # one field not what the panel writes, or out of its range: that field at
 # its default or clipped, with a line naming it, and every other field
 # restored (band 0 was saved at 0 dB, its default, so A sounds as saved)
@@ -119,39 +122,59 @@ fixed_field() { # NAME EXPECTED-LINE SED-EXPRESSION
     return 0
 }
 fixed_field symbol "saved level of band 0 is not what the panel writes: restored as 0 dB" \
-    's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 x 0 0/'
+    's/^#A saved 4 1 -20 320 0 0 0 0/#A saved 4 1 -20 320 0 x 0 0/'
 "$check" same edit-symbol.wav 0 2
 fixed_field refused-level "saved level of band 0 is one the object refuses: restored as 0 dB" \
-    's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 1 0/' # 1024 dB
+    's/^#A saved 4 1 -20 320 0 0 0 0/#A saved 4 1 -20 320 0 0 1 0/' # 1024 dB
 "$check" same edit-refused-level.wav 0 2
 fixed_field low-half-out-of-range "saved level of band 0 is not what the panel writes" \
-    's/^#A saved 3 1 -20 320 0 0 0 0/#A saved 3 1 -20 320 0 0 0 70000/'
+    's/^#A saved 4 1 -20 320 0 0 0 0/#A saved 4 1 -20 320 0 0 0 70000/'
 "$check" same edit-low-half-out-of-range.wav 0 2
 fixed_field switch-not-0-or-1 "saved accurate switch is neither 0 nor 1: restored as on" \
-    's/^#A saved 3 1 /#A saved 3 7 /'
+    's/^#A saved 4 1 /#A saved 4 7 /'
 "$check" same edit-switch-not-0-or-1.wav 0 2
 fixed_field glide-too-long "saved glide time 60001 ms is outside 0 to 60000 ms: restored as 60000 ms" \
-    's/^#A saved 3 1 -20 320 0 /#A saved 3 1 -9 468 49664 /'
+    's/^#A saved 4 1 -20 320 0 /#A saved 4 1 -9 468 49664 /'
 "$check" differ edit-glide-too-long.wav 0 2 # (the change at 50 ms glides over a minute)
 "$check" differ edit-glide-too-long.wav 0 3 # (the levels are restored)
 # a make-up gain of 30 dB (-20 480 0), as the panel saved a typed one before
 # it held them to -60..24: restored as 24 dB, A its levels times 10^(24/20)
 fixed_field makeup-too-high "saved make-up gain 30 dB is outside -60 to 24 dB: restored as 24 dB" \
-    's/ 0 0 0;$/ -20 480 0;/'
+    's/ 0 0 0 0 0;$/ -20 480 0 0 0;/'
 "$check" scaled edit-makeup-too-high.wav 0 2 15.848931924611133
-# saved by earlier versions: format 2 (no glide time) reopens with changes
-# as steps; format 1 (no accurate switch either) with accurate mode off too
-sed -e '0,/^#A saved 3 1 -20 320 0 /s//#A saved 2 1 /' saved.pd >parent.pd
+# the analyzer's switches: not a number, at its default (off); saved on,
+# restored without a line, the sound as saved
+fixed_field analyzer-symbol "saved analyzer switch is not a number: restored as off" \
+    's/ 0 0;$/ x 0;/'
+"$check" same edit-analyzer-symbol.wav 0 2
+fixed_field analyzer-input-odd "saved analyzer input switch is neither 0 nor 1: restored as on" \
+    's/ 0 0;$/ 1 3;/'
+"$check" same edit-analyzer-input-odd.wav 0 2
+edit analyzer-on 's/ 0 0;$/ 1 1;/'
+grep -q -i -E 'error|not restored|marblit-ui~:' edit-analyzer-on.log && fail "a saved analyzer switch on got a line"
+"$check" same edit-analyzer-on.wav 0 2
+# saved by earlier versions (the first panel's line edited back): format 3
+# (no analyzer) reopens as saved; format 2 (no glide time) with changes as
+# steps; format 1 (no accurate switch either) with accurate mode off too
+earlier() { # FROM TO
+    awk -v from="$1" -v to="$2" 'BEGIN { done = 0 }
+        /^#A saved / && !done { done = 1; sub(from, to); sub(/ 0 0;$/, ";") } { print }' saved.pd >parent.pd
+}
+earlier '^#A saved 4 ' '#A saved 3 '
+run driver_open.pd format3.log
+grep -q -i -E 'error|not restored' format3.log && fail "a format 3 setting was refused"
+"$check" same open.wav 0 2
+earlier '^#A saved 4 1 -20 320 0 ' '#A saved 2 1 '
 run driver_open.pd format2.log
 grep -q -i -E 'error|not restored' format2.log && fail "a format 2 setting was refused"
 "$check" same open.wav 0 6
-sed -e '0,/^#A saved 3 1 -20 320 0 /s//#A saved 1 /' saved.pd >parent.pd
+earlier '^#A saved 4 1 -20 320 0 ' '#A saved 1 '
 run driver_open.pd format1.log
 grep -q -i -E 'error|not restored' format1.log && fail "a format 1 setting was refused"
 "$check" same open.wav 0 5
 # a make-up gain of +6 dB written the panel's way (6 = 384 * 65536 * 2^-22):
 # restored, A is its levels times 10^(6/20)
-awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; sub(/ 0 0 0;$/, " -22 384 0;") } { print }' \
+awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; sub(/ 0 0 0 0 0;$/, " -22 384 0 0 0;") } { print }' \
     saved.pd >parent.pd
 run driver_open.pd makeup.log
 grep -q -i -E 'error|not restored' makeup.log && fail "a saved make-up gain was refused"
@@ -169,8 +192,8 @@ typed: 0 0 0 -100 0 0 0 0 0 0 0 0 0 0 0 0 0 40 0 0 0 0 0 0 0 0 0 0 0 0 0"
 [ "$(grep '^typed:' typed.log)" = "$expected_typed" ] ||
     fail "typed levels of 500 and -1e+09 dB were not held to 40 and -100"
 # glide 60000 ms (-9 468 49152), make-up gain 24 dB (-20 384 0)
-[ "$(grep '^#A saved ' typed_parent.pd | awk '{ print $5, $6, $7, $(NF-2), $(NF-1), $NF }')" = \
-    "-9 468 49152 -20 384 0;" ] || fail "a typed glide or make-up gain was not held to its range"
+[ "$(grep '^#A saved ' typed_parent.pd | awk '{ print $5, $6, $7, $(NF-4), $(NF-3), $(NF-2) }')" = \
+    "-9 468 49152 -20 384 0" ] || fail "a typed glide or make-up gain was not held to its range"
 timeout 120 "$pd" -nogui -noaudio -batch -noprefs -path "$objects" -open typed_parent.pd \
     -send "pd quit" >typed-open.log 2>&1 || fail "Pd ended badly reopening typed_parent.pd"
 cat typed-open.log
