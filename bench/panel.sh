@@ -8,6 +8,8 @@
 #   curve idle   [marblit-ui~], the curve on but no level changing
 #   curve busy   [marblit-ui~], the curve on and a level changing every
 #                second (it runs for 2 s after each change: all the time)
+#   analyzer     [marblit-ui~], the curve off, its analyzer on (output and
+#                input), as saved with the patch
 #   bench/panel.sh OBJECTS_DIR WORK_DIR [SECONDS] [RATE]
 set -euo pipefail
 seconds=${3:-30} rate=${4:-48000}
@@ -16,10 +18,11 @@ mkdir -p "$2"
 work=$(cd "$2" && pwd)
 count=8
 
-# PATCH OBJECT CHANGES: COUNT instances of OBJECT on noise, summed to a
-# muted output; with CHANGES, each gets "list 17 <random level>" every second.
+# PATCH OBJECT CHANGES [SAVED]: COUNT instances of OBJECT on noise, summed
+# to a muted output; with CHANGES, each gets "list 17 <random level>" every
+# second; SAVED: the settings saved after each (a panel's "#A saved" list).
 patch() {
-    local name=$1 object=$2 changes=$3 k n=0
+    local name=$1 object=$2 changes=$3 saved=${4:-} k n=0
     {
         echo '#N canvas 0 50 900 600 10;'
         echo '#X obj 10 10 loadbang;'
@@ -36,6 +39,7 @@ patch() {
         n=11 # the first instance's index
         for ((k = 0; k < count; ++k)); do
             [ "$object" = none ] || echo "#X obj $((10 + 100 * k)) 200 $object;"
+            [ -z "$saved" ] || echo "#A saved $saved;"
         done
         echo '#X connect 0 0 1 0;'
         echo '#X connect 0 0 2 0;'
@@ -82,12 +86,17 @@ patch panel marblit-ui~ ""
 cp "$work/panel.pd" "$work/on/idle.pd"
 patch busy marblit-ui~ yes
 mv "$work/busy.pd" "$work/on/busy.pd"
+# saved: accurate, glide 20 ms, every level and the make-up gain 0 dB, the
+# analyzer and its input on
+flat=$(printf ' 0 0 0%.0s' $(seq 32))
+patch analyzer marblit-ui~ "" "4 1 -20 320 0$flat 1 1"
 
 base=$(best "$work" none.pd)
 plain=$(best "$work" plain.pd)
 off=$(best "$work" panel.pd)
 idle=$(best "$work/on" idle.pd)
 busy=$(best "$work/on" busy.pd)
+analyzer=$(best "$work" analyzer.pd)
 for log in "$work"/*.log "$work"/on/*.log; do
     if grep -q -i -E "couldn't create|error" "$log"; then
         cat "$log" >&2
@@ -98,11 +107,13 @@ done
 echo
 echo "$count instances, $seconds s of audio at $rate Hz, pd -batch (best of 3), less the same patch"
 echo "without them; CPU seconds per audio second of one instance:"
-awk -v b="$base" -v p="$plain" -v o="$off" -v i="$idle" -v u="$busy" -v s="$seconds" -v n="$count" 'BEGIN {
+awk -v b="$base" -v p="$plain" -v o="$off" -v i="$idle" -v u="$busy" -v a="$analyzer" \
+    -v s="$seconds" -v n="$count" 'BEGIN {
     d = s * n
     printf "| object | CPU s per audio s |\n|---|---|\n"
     printf "| [marblit~] | %.5f |\n", (p - b) / d
     printf "| [marblit-ui~], curve off | %.5f |\n", (o - b) / d
     printf "| [marblit-ui~], curve on, levels still | %.5f |\n", (i - b) / d
     printf "| [marblit-ui~], curve on, a level changing every second | %.5f |\n", (u - b) / d
+    printf "| [marblit-ui~], curve off, analyzer on (output and input) | %.5f |\n", (a - b) / d
 }'

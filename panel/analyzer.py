@@ -77,6 +77,11 @@ def analyzer():
                   % (ANALYZER_FLOOR, ANALYZER_FLOOR, ANALYZER_FLOOR))
     zero = c.obj(680, 195, "f \\$0", (t_rising, 1))
     c.connect(zero, 0, blank, 0)
+    # drawn, not drawn on: the mouse does not edit them
+    loadbang = c.obj(620, 460, "loadbang")
+    own = c.obj(620, 485, "f \\$0", (loadbang, 0))
+    c.msg(620, 510, "\\; \\$1-rta-output-shown edit 0 \\; \\$1-rta-peaks-shown edit 0 \\; "
+                    "\\$1-rta-input-shown edit 0", (own, 0))
     clear = c.obj(800, 170, "r \\$0-rta-clear")
     c.obj(800, 195, "s \\$0-rta-reset", (clear, 0))
     decide = c.obj(620, 260, "t b b", (t_on, 0), (t_input, 0))

@@ -79,6 +79,8 @@ def curve():
     loadbang = c.obj(660, 80, "loadbang")
     one = c.msg(660, 105, "1", (loadbang, 0))
     c.obj(660, 130, "array set \\$0-impulse", (one, 0))
+    own = c.obj(560, 105, "f \\$0", (loadbang, 0))
+    c.msg(560, 130, "\\; \\$1-curve edit 0", (own, 0))  # drawn, not drawn on
     pulse = c.obj(10, 140, "tabplay~ \\$0-impulse")
     eq = c.obj(10, 180, "marblit~", (pulse, 0))
     levels = c.obj(100, 140, "r \\$0-curve-levels")

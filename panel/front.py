@@ -52,25 +52,33 @@ def panel(c):
 
 def analyzer_display(c):
     """The analyzer behind the curve, on its scale with 0 dB (a full-scale
-    sine) at the top: the output's band levels and their peaks as a dash
-    over each band, the input's as a line through the bands' centres; each
-    hidden while not shown. Band i lies where the curve's point 10 i does."""
-    for name, style, x0 in (("rta-peaks", 10, 0.5), ("rta-output", 10, 0.5), ("rta-input", 8, 0)):
+    sine) at the top: the output's band levels (blue) and their peaks (red)
+    as a dash over each band, the input's (grey) as a line through the
+    bands' centres; each
+    hidden while not shown. Dash i spans the frame's i-th 31st; the line's
+    point i lies at slider i's centre (18 px apart, the first 7 px in)."""
+    first = -(SLIDER_W // 2) / SLIDER_DX
+    # (colours as Pd writes them, R G B a digit each: peaks red, the
+    # output's levels blue, the input's grey; the curve stays black)
+    for name, style, colour, x0, x1 in (
+            ("rta-peaks", 10, 900, 0, BANDS), ("rta-output", 10, 9, 0, BANDS),
+            ("rta-input", 8, 555, first, first + CURVE_W / SLIDER_DX)):
         c.graph(SLIDER_X0, CURVE_Y, [
             "#X array \\$0-%s-shown 31 float %d;" % (name, style),
-            "#X coords %s %d %s %d %d %d 1 0 0;" % (x0, ANALYZER_TOP, x0 + 30, ANALYZER_BOTTOM,
-                                                   CURVE_W, CURVE_H)])
+            "#A color %d;" % colour,
+            "#X coords %.4g %d %.4g %d %d %d 1 0 0;" % (x0, ANALYZER_TOP, x1, ANALYZER_BOTTOM,
+                                                       CURVE_W, CURVE_H)])
 
 
 def analyzer_controls(c, y):
     """The analyzer's switch, its input's (shown while both are on) and the
     peaks' reset, on the line under the curve."""
-    c.obj(200, y, "tgl 12 0 \\$0-rta-on \\$0-rta-set analyzer 15 6 0 8 #fcfcfc %s %s 0 1"
+    c.obj(160, y, "tgl 12 0 \\$0-rta-on \\$0-rta-set analyzer 15 6 0 8 #fcfcfc %s %s 0 1"
           % (FRONT, TEXT))
-    c.obj(272, y, "tgl 12 0 \\$0-rta-input-on \\$0-rta-input-set input 15 6 0 8 #fcfcfc %s %s 0 1"
+    c.obj(230, y, "tgl 12 0 \\$0-rta-input-on \\$0-rta-input-set input 15 6 0 8 #fcfcfc %s %s 0 1"
           % (FRONT, TEXT))
-    c.obj(330, y, "bng 12 250 50 0 \\$0-rta-clear empty peaks 15 6 0 8 #fcfcfc %s %s" % (FRONT, TEXT))
-    c.obj(382, y + 6, "cnv 1 1 1 empty empty output:\\ dashes\\ \\ input:\\ line\\ \\ top:\\ 0\\ dBFS "
+    c.obj(286, y, "bng 12 250 50 0 \\$0-rta-clear empty peaks 15 6 0 8 #fcfcfc %s %s" % (FRONT, TEXT))
+    c.obj(338, y + 6, "cnv 1 1 1 empty empty output\\ blue\\,\\ peaks\\ red\\,\\ input\\ grey\\,\\ top\\ 0\\ dBFS "
                       "0 0 0 8 %s %s 0" % (BACK, TEXT))
 
 

@@ -7,16 +7,18 @@
 #          the smile preset as its creation arguments, the curve switched on
 #          and the 1k slider dragged down, then the panel captured
 #          (docs/panel.png)
-#   scripts/help_screenshot.sh [help|panel|both] [OUT.png]   (default both)
+#   analyzer the same panel, its analyzer and the input's switched on too,
+#          captured after 3 s of noise (docs/analyzer.png)
+#   scripts/help_screenshot.sh [help|panel|analyzer|all] [OUT.png]   (default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-what=${1:-both}
+what=${1:-all}
 out=${2:-}
 case "$what" in
-help | panel | both) ;;
+help | panel | analyzer | all) ;;
 *)
-    echo "usage: scripts/help_screenshot.sh [help|panel|both] [OUT.png]" >&2
+    echo "usage: scripts/help_screenshot.sh [help|panel|analyzer|all] [OUT.png]" >&2
     exit 2
     ;;
 esac
@@ -103,7 +105,7 @@ EOF
     close_window
 }
 
-panel_picture() { # OUT.png
+panel_picture() { # OUT.png [analyzer]
     # The panel at (20, 50); DSP on, noise in, the output muted.
     cat >"$work/panel.pd" <<'EOF'
 #N canvas 40 40 660 400 10;
@@ -126,10 +128,17 @@ EOF
     sleep 0.5
     local slider=$((20 + 12 + 18 * 17 + 7))
     drag "$slider" $((50 + 48 + 62)) $((50 + 48 + 70)) $((50 + 48 + 78)) $((50 + 48 + 84))
+    if [ "${2:-}" = analyzer ]; then
+        # its switch and the input's, on the line under the curve
+        click $((20 + 166)) $((50 + 282))
+        sleep 0.3
+        click $((20 + 236)) $((50 + 282))
+        sleep 3
+    fi
     sleep 2.5
     mkdir -p "$(dirname "$1")"
-    # the panel alone: its 594 x 282 pixels at (20, 50) of the canvas
-    import -window "$window" -crop "596x284+$((2 + 19))+$((42 + 44))" +repage "$1"
+    # the panel alone: its 594 x 296 pixels at (20, 50) of the canvas
+    import -window "$window" -crop "596x298+$((2 + 19))+$((42 + 44))" +repage "$1"
     echo "help_screenshot.sh: wrote $1"
     close_window
 }
@@ -137,8 +146,10 @@ EOF
 case "$what" in
 help) help_picture "${out:-docs/help.png}" ;;
 panel) panel_picture "${out:-docs/panel.png}" ;;
-both)
+analyzer) panel_picture "${out:-docs/analyzer.png}" analyzer ;;
+all)
     help_picture docs/help.png
     panel_picture docs/panel.png
+    panel_picture docs/analyzer.png analyzer
     ;;
 esac

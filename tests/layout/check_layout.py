@@ -137,6 +137,25 @@ def iemgui(cls, x, y, a, font):
     return None
 
 
+def abstraction_size(path, name):
+    """The size a graph-on-parent abstraction NAME (with or without its
+    library's folder) shows, looked for beside the patch and in patches/;
+    None for anything else."""
+    here = os.path.dirname(os.path.abspath(path))
+    shipped = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "patches")
+    for folder in (here, shipped):
+        candidate = os.path.join(folder, name.split("/")[-1] + ".pd")
+        if os.path.isfile(candidate):
+            for st in reversed(statements(open(candidate, encoding="utf-8").read())):
+                atoms = st.split()
+                if atoms[:2] == ["#X", "coords"] and len(atoms) > 8 and atoms[8] != "0":
+                    return int(float(atoms[6])), int(float(atoms[7]))
+                if atoms[:2] == ["#X", "coords"]:
+                    return None
+            return None
+    return None
+
+
 class Canvas:
     def __init__(self, name, font):
         self.name, self.font = name, font
@@ -184,8 +203,8 @@ def parse(path):
             c.count += 1
             continue
         if head == ["#X", "coords"]:
-            c.graph_size = (int(float(atoms[8])), int(float(atoms[9])))
-            c.gop = len(atoms) > 10 and atoms[10] != "0"
+            c.graph_size = (int(float(atoms[6])), int(float(atoms[7])))
+            c.gop = len(atoms) > 8 and atoms[8] != "0"
             continue
         if head == ["#X", "connect"]:
             c.cords.append(tuple(int(v) for v in atoms[2:6]))
@@ -217,6 +236,9 @@ def parse(path):
                 continue
             b = text_box(kind, x, y, rest, c.font, c.count, comment=(kind == "text"))
             b.atoms = rest
+            shown = kind == "obj" and rest and abstraction_size(path, rest[0])
+            if shown:  # an abstraction that shows its own canvas (graph on parent)
+                b.w, b.h = shown
             if kind == "obj" and rest:
                 counts = io_counts(rest[0], rest[1:])
                 if counts:
@@ -284,7 +306,10 @@ def check(path, cords):
                                   (c.name, a, c.window))
         for i, a in enumerate(shapes):
             for b in shapes[i + 1:]:
-                if a.overlaps(b):
+                # graphs laid exactly over one another draw their arrays in
+                # one frame (as the panel's analyzer behind its curve)
+                layered = a.kind == b.kind == "graph" and (a.x, a.y, a.w, a.h) == (b.x, b.y, b.w, b.h)
+                if a.overlaps(b) and not layered:
                     faults.append("%s: %r overlaps %r" % (c.name, a, b))
         if not cords or (cords == "top" and number > 0):
             continue
