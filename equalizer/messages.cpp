@@ -1,6 +1,7 @@
 // Control messages to the inlet: "list" of 31 levels, "list" of band and
-// level, "reset", "accurate" with a number (non-zero: on), and "glide" with
-// a time in ms (0 to kLongestGlide; 0: changes are steps). Levels are in
+// level, "reset", "accurate" with a number (non-zero: on), "glide" with a
+// time in ms (0 to kLongestGlide; 0: changes are steps), and "curve" with
+// frequency and gain pairs (the levels that follow it, curve.h). Levels are in
 // dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
@@ -9,6 +10,7 @@
 // refitted once the logical time of the change is over.
 #include "messages.h"
 #include "accurate/accurate.h"
+#include "curve.h"
 #include "glide.h"
 
 #include <cmath>
@@ -102,6 +104,18 @@ void GlideMessage(t_marblit *x, int argc, t_atom *argv) {
     x->glide.ms = float(ms);
 }
 
+// "curve" with frequency and gain pairs: the levels that follow it, or a
+// line saying what was wrong with it (the levels stay).
+void CurveMessage(t_marblit *x, int argc, t_atom *argv) {
+    float levels[kBandCount];
+    const marblit_curve_fault fault = marblit_curve_levels(x->frequencies, argc, argv, levels);
+    if (fault != kCurveFine)
+        return pd_error(x, "marblit~: curve %s", marblit_curve_fault_text(fault));
+    for (int i = 0; i < kBandCount; ++i)
+        x->levels[i] = levels[i];
+    marblit_update_gains(x);
+}
+
 } // namespace
 
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
@@ -115,6 +129,8 @@ void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
         AccurateMessage(x, argc, argv);
     } else if (StringMatch(s->s_name, "glide")) {
         GlideMessage(x, argc, argv);
+    } else if (StringMatch(s->s_name, "curve")) {
+        CurveMessage(x, argc, argv);
     } else {
         Reject(x);
     }

@@ -11,6 +11,8 @@
 //    the bands) the resonators' coefficients, after the refit's clock, are the
 //    fit of the levels computed afresh: the same bits, whatever came before,
 //    and finite.
+// "curve" sets the levels marblit_curve_levels chooses (each within
+// -100..+40 dB), or posts its own line for a bad curve.
 // A usable level is a number whose gain DbToA is finite (not NaN, not above
 // about 770 dB); any other level makes its message or creation refused.
 // DSP blocks between them run on signals of one to four channels; "glide"
@@ -19,6 +21,7 @@
 // Out-of-bounds access anywhere shows as an ASan report.
 #include "plain/bank.h"
 #include "accurate/accurate.h"
+#include "curve.h"
 #include "glide.h"
 #include "fake_host.h"
 
@@ -55,7 +58,7 @@ const float kSpecial[] = {
 };
 const char *const kSymbols[] = {"list",   "reset",    "List",     "RESET", "",       "x",
                                 "dsp",    "float",    "bang",     "set",   "signal", "anything",
-                                "symbol", "marblit~", "accurate", "glide"};
+                                "symbol", "marblit~", "accurate", "glide", "curve"};
 
 float Number(Input &in) {
     const uint8_t kind = in.Byte();
@@ -210,6 +213,17 @@ void Message(t_marblit *x, Input &in) {
         accepted = atoms.size() == 1 && atoms[0].a_type == A_FLOAT && atoms[0].a_w.w_float >= 0 &&
                    atoms[0].a_w.w_float <= kLongestGlide;
     }
+    // A curve: its own levels, each within its range, or its own line.
+    std::string refusal = "marblit~: invalid message";
+    if (std::strcmp(selector, "curve") == 0) {
+        const marblit_curve_fault fault =
+            marblit_curve_levels(x->frequencies, int(atoms.size()), atoms.data(), levels);
+        accepted = fault == kCurveFine;
+        refusal = std::string("marblit~: curve ") + marblit_curve_fault_text(fault);
+        for (int i = 0; accepted && i < kBandCount; ++i)
+            if (!(levels[i] >= kCurveLowest && levels[i] <= kCurveHighest))
+                Fail("a curve chose a level outside its range");
+    }
     const float glide_ms = x->glide.ms;
     float before[kBandCount];
     std::memcpy(before, x->gains, sizeof before);
@@ -217,8 +231,8 @@ void Message(t_marblit *x, Input &in) {
     const std::vector<host::ConsoleLine> lines = host::TakeConsole();
     if (accepted && !lines.empty())
         Fail("an accepted message posted a line");
-    if (!accepted && (lines.size() != 1 || lines[0].text != "marblit~: invalid message" ||
-                      !lines[0].error || lines[0].object != x))
+    if (!accepted &&
+        (lines.size() != 1 || lines[0].text != refusal || !lines[0].error || lines[0].object != x))
         Fail("a refused message did not post exactly one error line");
     for (int i = 0; i < kBandCount; ++i)
         if (!SameBits(x->levels[i], levels[i]))

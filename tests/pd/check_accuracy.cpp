@@ -28,6 +28,7 @@
 // as always), when docs/accuracy.md's table says otherwise at this rate, or when
 // Pd posted an error.
 #include "checker.h"
+#include "response.h"
 #include "sound_files.h"
 
 #include <fftw3.h>
@@ -115,45 +116,6 @@ std::vector<std::vector<double>> RoughSettings() {
     return settings;
 }
 
-// The centres as the object computes them (float products).
-std::vector<double> Centres() {
-    std::vector<double> f;
-    float c = 20.0f;
-    for (int i = 0; i < kBands; ++i) {
-        f.push_back(c);
-        c *= 1.2599211f;
-    }
-    return f;
-}
-
-// |X(f)| of a response at each frequency by Goertzel's recursion, in
-// double, eight frequencies side by side (independent recursions: the
-// processor overlaps them).
-std::vector<double> Magnitudes(const float *x, size_t n, const std::vector<double> &f,
-                               double rate) {
-    constexpr size_t kSide = 8;
-    std::vector<double> magnitude(f.size());
-    for (size_t first = 0; first < f.size(); first += kSide) {
-        double k[kSide], s1[kSide] = {}, s2[kSide] = {};
-        for (size_t m = 0; m < kSide; ++m)
-            k[m] = first + m < f.size() ? 2.0 * std::cos(2.0 * M_PI * f[first + m] / rate) : 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            const double v = double(x[i]);
-            for (size_t m = 0; m < kSide; ++m) {
-                const double s = v + k[m] * s1[m] - s2[m];
-                s2[m] = s1[m];
-                s1[m] = s;
-            }
-        }
-        for (size_t m = 0; m < kSide && first + m < f.size(); ++m) {
-            const double w = 2.0 * M_PI * f[first + m] / rate;
-            const double re = s1[m] - s2[m] * std::cos(w), im = s2[m] * std::sin(w);
-            magnitude[first + m] = std::sqrt(re * re + im * im);
-        }
-    }
-    return magnitude;
-}
-
 // The spectrum's FFT length for a response of n samples: the power of two
 // at or above twice n.
 size_t FftLength(size_t n) {
@@ -169,7 +131,7 @@ struct Errors {
 
 Errors Measure(const float *x, size_t n, const std::vector<double> &levels, double rate,
                bool spectrum, fftw_plan plan, double *in, fftw_complex *out) {
-    const std::vector<double> centre = Centres();
+    const std::vector<double> centre = response::Centres();
     std::vector<int> sounding;
     for (int i = 0; i < kBands; ++i)
         if (2.0 * centre[size_t(i)] < rate)
@@ -189,7 +151,7 @@ Errors Measure(const float *x, size_t n, const std::vector<double> &levels, doub
             target.push_back(0.5 * (levels[i] + levels[j]));
         }
     }
-    const std::vector<double> magnitude = Magnitudes(x, n, frequency, rate);
+    const std::vector<double> magnitude = response::Magnitudes(x, n, frequency, rate);
     for (size_t k = 0; k < frequency.size(); ++k)
         e.points = std::max(e.points, std::fabs(20.0 * std::log10(magnitude[k]) - target[k]));
     if (!spectrum)
