@@ -1,7 +1,8 @@
 // Control messages to the inlet: "list" of 31 levels, "list" of band and
 // level, "reset", "accurate" with a number (non-zero: on), "glide" with a
-// time in ms (0 to kLongestGlide; 0: changes are steps), and "curve" with
-// frequency and gain pairs (the levels that follow it, curve.h). Levels are in
+// time in ms (0 to kLongestGlide; 0: changes are steps), "curve" with
+// frequency and gain pairs (the levels that follow it, curve.h), and "get"
+// with a name (the 31 levels sent there as a list). Levels are in
 // dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
@@ -116,6 +117,22 @@ void CurveMessage(t_marblit *x, int argc, t_atom *argv) {
     marblit_update_gains(x);
 }
 
+// "get" with one name: the 31 levels in dB, as a list, to whatever receives
+// that name (a [receive], a [value] does not). The object has no message
+// outlet, so this is how a patch (the panel among them) reads the levels a
+// "curve" chose.
+void GetMessage(t_marblit *x, int argc, t_atom *argv) {
+    if (argc != 1 || argv[0].a_type != A_SYMBOL)
+        return Reject(x);
+    t_symbol *name = argv[0].a_w.w_symbol;
+    if (!name->s_thing)
+        return pd_error(x, "marblit~: get: nothing receives '%s'", name->s_name);
+    t_atom levels[kBandCount];
+    for (int i = 0; i < kBandCount; ++i)
+        SETFLOAT(&levels[i], t_float(x->levels[i]));
+    pd_list(name->s_thing, gensym("list"), kBandCount, levels);
+}
+
 } // namespace
 
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
@@ -131,6 +148,8 @@ void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
         GlideMessage(x, argc, argv);
     } else if (StringMatch(s->s_name, "curve")) {
         CurveMessage(x, argc, argv);
+    } else if (StringMatch(s->s_name, "get")) {
+        GetMessage(x, argc, argv);
     } else {
         Reject(x);
     }

@@ -4,6 +4,31 @@ from canvas import Canvas
 from parts import counter, flag, level_check, levels_into, one_number
 
 
+def fitter():
+    """[pd fit]: inlet: a curve's numbers. A [marblit~] that never runs
+    (its subpatch's switch~ stays off) takes the panel's levels, then the
+    curve (a bad one gets that object's own line, and its levels stay),
+    then sends its levels to $0-fitted, which makes them a request of 31."""
+    c = Canvas("#N canvas 120 100 560 260 fit 10;")
+    c.text(10, 10, "The curve's levels by the object's own rule: this marblit~ never runs "
+                   "(switch~ stays off) \\, takes the panel's levels \\, then the curve \\, "
+                   "and sends its levels back as a request (a bad curve: its line \\, and the "
+                   "levels stay as they were)., f 80")
+    inlet = c.obj(10, 70, "inlet")
+    c.obj(400, 70, "switch~")
+    t = c.obj(10, 95, "t b a b", (inlet, 0))
+    levels = c.obj(250, 120, "array get \\$0-levels", (t, 2))
+    curve = c.obj(130, 145, "list prepend curve", (t, 1))
+    trim = c.obj(130, 170, "list trim", (curve, 0))
+    get = c.msg(10, 170, "get \\$1-fitted")
+    own = c.obj(10, 145, "f \\$0", (t, 0))
+    c.connect(own, 0, get, 0)
+    fit = c.obj(10, 210, "marblit~", (levels, 0), (trim, 0), (get, 0))
+    fitted = c.obj(250, 180, "r \\$0-fitted")
+    c.obj(250, 210, "s \\$0-request", (fitted, 0))
+    return c
+
+
 def validator():
     """[pd validate]: inlet: a request; outlet 0: the 31 new levels when it
     is accepted and changes them; outlet 1: a bang when it is refused;
@@ -11,8 +36,9 @@ def validator():
     is on); outlet 3: the time of an accepted glide request (one number from
     0 to GLIDE_LONGEST ms)."""
     c = Canvas("#N canvas 60 60 1060 860 validate 10;")
-    c.text(10, 10, "The object's rules: list of 31 numbers \\, list BAND LEVEL \\, or reset "
-                   "(anything else is refused) \\; every level a number below " + REFUSED_FROM +
+    c.text(10, 10, "The object's rules: list of 31 numbers \\, list BAND LEVEL \\, reset \\, "
+                   "or curve (its levels from [pd fit] come back as a list of 31 \\; anything "
+                   "else is refused) \\; every level a number below " + REFUSED_FROM +
                    " dB. The new levels are built in \\$0-next and compared with \\$0-levels: "
                    "only a change goes out (left). A refused request bangs the right outlet., f 150")
     inlet = c.obj(10, 60, "inlet")
@@ -20,8 +46,11 @@ def validator():
     refused_out = c.obj(700, 820, "outlet")
     refused = c.obj(700, 790, "t b")
     c.connect(refused, 0, refused_out, 0)
-    route = c.obj(10, 90, "route list reset accurate glide", (inlet, 0))
-    c.connect(route, 4, refused, 0)
+    route = c.obj(10, 90, "route list reset accurate glide curve", (inlet, 0))
+    c.connect(route, 5, refused, 0)
+    # curve: its levels chosen by the object's own rule ([pd fit]), then
+    # checked and committed as a list of 31
+    c.sub(860, 90, "fit", fitter(), (route, 4))
     # accurate: exactly one number, non-zero is on
     accurate_out = c.obj(860, 820, "outlet")
     on = c.obj(960, 370, "!= 0")

@@ -25,10 +25,12 @@
 #     dB, make-up gains 1e9, 100 and 30 dB, a glide of 1e9 ms): held to the
 #     boxes' ranges, saved so, and restored without a line;
 #     and the curve redrawn when accurate mode is switched off;
-#  5. in a host with multichannel signals, two channels through one panel.
+#  5. curves through the inlet: the levels the object chooses, and a
+#     refused one with the object's line;
+#  6. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
 # multichannel: the host has multichannel signals (Pd 0.54 and later), so
-# part 5 runs. A missing host skips the test (exit 77) with a line saying so.
+# part 6 runs. A missing host skips the test (exit 77) with a line saying so.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -212,7 +214,19 @@ awk '/^print: list curve-accurate/ { for (i = 4; i <= NF; ++i) a[i] = $i; n = NF
      END { exit !(n == 304 && m == 304 && more > 250) }' curve.log ||
     fail "the curve was not redrawn after accurate mode was switched off"
 
-# 5. two channels through one panel (Pd 0.54 and later)
+# 5. curves through the panel's inlet: each accepted one reports the levels
+# the object itself chooses for it (read back by get), a refused one
+# reports nothing and gets the object's line, once from each
+cp "$here"/curve.pd "$work/"
+run curve.pd curve-message.log
+[ "$(grep '^panel:' curve-message.log | sed 's/^panel://')" = \
+    "$(grep '^object:' curve-message.log | sed 's/^object://' | sed -n '1p;3p')" ] ||
+    { cat curve-message.log; fail "the panel did not take the levels the object chose for each curve"; }
+[ "$(grep -c '^error: marblit~: curve takes frequencies that rise' curve-message.log)" -eq 2 ] ||
+    fail "the refused curve did not get one line from the panel and one from the object"
+[ "$(grep -c -i error curve-message.log)" -eq 2 ] || fail "other errors with the curves"
+
+# 6. two channels through one panel (Pd 0.54 and later)
 if [ "$multichannel" = multichannel ]; then
     "$make_input" make input.wav 2 >/dev/null
     run multichannel.pd mc.log

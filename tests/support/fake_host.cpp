@@ -168,6 +168,20 @@ std::vector<ConsoleLine> TakeConsole() {
     return lines;
 }
 
+// The one receiver: the address bound names point to, and what it got.
+t_pd *receiver_token = nullptr;
+std::vector<std::vector<t_atom>> received;
+
+void Receive(const char *name) {
+    gensym(name)->s_thing = reinterpret_cast<t_pd *>(&receiver_token);
+}
+
+std::vector<std::vector<t_atom>> TakeReceived() {
+    std::vector<std::vector<t_atom>> lists;
+    lists.swap(received);
+    return lists;
+}
+
 } // namespace host
 
 // ---- The host calls, as declared in m_pd.h ----------------------------------
@@ -246,6 +260,11 @@ void dsp_add(t_perfroutine f, int n, ...) {
         s.words.push_back(va_arg(ap, t_int));
     va_end(ap);
     host::scheduled.push_back(s);
+}
+
+void pd_list(t_pd *x, t_symbol *, int argc, t_atom *argv) {
+    if (x == reinterpret_cast<t_pd *>(&host::receiver_token))
+        host::received.emplace_back(argv, argv + argc);
 }
 
 void pd_error(const void *object, const char *fmt, ...) {

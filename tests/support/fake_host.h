@@ -104,6 +104,11 @@ inline t_sample Recorded(t_sample v) {
 // Console lines since the last call, then forgets them.
 std::vector<ConsoleLine> TakeConsole();
 
+// A receiver bound to `name` (as a [receive] would be), and the lists it
+// got since the last call (each its atoms), then forgets them.
+void Receive(const char *name);
+std::vector<std::vector<t_atom>> TakeReceived();
+
 } // namespace host
 
 // The heap double (memory_double.cpp).

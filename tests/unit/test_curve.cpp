@@ -1,5 +1,6 @@
 // The "curve" message: the levels it chooses for curves whose answer is
-// known, the range they are held to, and each bad curve's line.
+// known, the range they are held to, and each bad curve's line; "get",
+// which reads the levels back.
 #include "bits.h"
 #include "fake_host.h"
 
@@ -83,6 +84,38 @@ TEST_F(Curve, ABadCurveGetsItsLineAndChangesNothing) {
         EXPECT_NE(lines[0].text.find(c.line), std::string::npos) << lines[0].text;
         for (int i = 0; i < kBandCount; ++i)
             EXPECT_EQ(x->levels[i], -3.0f) << c.line << ", band " << i;
+    }
+}
+
+// "get NAME": the 31 levels as a list to what receives NAME; nothing
+// receiving it, a line; anything but one name, refused.
+TEST_F(Curve, GetSendsTheLevelsToAName) {
+    host::Receive("levels-here");
+    Levels({20, -9, 20480, 21});
+    host::Send(x, "get", {host::Symbol("levels-here")});
+    EXPECT_TRUE(host::TakeConsole().empty());
+    const std::vector<std::vector<t_atom>> lists = host::TakeReceived();
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), size_t(kBandCount));
+    for (int i = 0; i < kBandCount; ++i) {
+        ASSERT_EQ(lists[0][size_t(i)].a_type, A_FLOAT);
+        EXPECT_EQ(lists[0][size_t(i)].a_w.w_float, x->levels[i]) << "band " << i;
+    }
+    const struct {
+        std::vector<t_atom> args;
+        const char *line;
+    } refused[] = {
+        {{host::Symbol("nobody-here")}, "marblit~: get: nothing receives 'nobody-here'"},
+        {{}, "marblit~: invalid message"},
+        {host::Floats({3}), "marblit~: invalid message"},
+        {{host::Symbol("levels-here"), host::Symbol("too")}, "marblit~: invalid message"},
+    };
+    for (const auto &c : refused) {
+        host::Send(x, "get", c.args);
+        const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+        ASSERT_EQ(lines.size(), 1u) << c.line;
+        EXPECT_EQ(lines[0].text, c.line);
+        EXPECT_TRUE(host::TakeReceived().empty()) << c.line;
     }
 }
 
