@@ -9,7 +9,8 @@ def load():
     else the creation arguments: the accurate switch first (so that it
     reaches the object before the levels), then the levels and the make-up
     gain, then the glide time (so that the levels do not glide in), then
-    the analyzer's switches, last every control shown."""
+    the analyzer's switches and the curve switch, last every control
+    shown."""
     c = Canvas("#N canvas 100 80 1000 420 load 10;")
     c.text(10, 10, "At load: the accurate switch (as saved \\, or on for a new panel) \\, the "
                    "levels (as saved \\, or the creation arguments) and the make-up gain \\, "
@@ -61,8 +62,8 @@ def load():
     c.connect(hold, 0, to_load, 0)
     # the glide time, after the levels: as saved, or a new panel's
     saved_or_new(c, 800, ly + 50, (t_load, 1), "saved-glide", NEW_PANEL_GLIDE, "glide")
-    # the analyzer's switches: as saved, or off
-    for k, name in enumerate(("rta-input", "rta")):
+    # the analyzer's switches and the curve switch: as saved, or off
+    for k, name in enumerate(("rta-input", "rta", "curve")):
         has = c.obj(600 + 150 * k, ly + 175, "v \\$0-has-saved", (t_load, 0))
         sel_saved = c.obj(600 + 150 * k, ly + 200, "sel 1", (has, 0))
         saved = c.obj(600 + 150 * k, ly + 225, "v \\$0-saved-" + name, (sel_saved, 0))

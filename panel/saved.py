@@ -1,7 +1,7 @@
 """[pd state]: the settings saved in the parent patch (savestate), their
 encoding, and their checks and restore on opening."""
 from settings import (
-    ANALYZER_AT, BANDS, FIRST_LEVEL, MAKEUP_AT, GLIDE_LONGEST, LINE_WIDTH, MAKEUP_HIGH, MAKEUP_LOW, NEW_PANEL_GLIDE,
+    ANALYZER_AT, BANDS, CURVE_AT, FIRST_LEVEL, MAKEUP_AT, GLIDE_LONGEST, LINE_WIDTH, MAKEUP_HIGH, MAKEUP_LOW, NEW_PANEL_GLIDE,
     SAVED_COUNT, SAVE_FORMAT
 )
 from canvas import Canvas
@@ -107,15 +107,16 @@ def decoder():
 
 def upgrader():
     """[pd upgrade]: inlet: a saved list; outlet: the same in this version's
-    format: format 3 (no analyzer) gets both analyzer switches off at its
-    end; format 2 (no glide time) first becomes format 3 with glide 0 after
+    format: format 3 gets the analyzer's two switches and the curve switch
+    off at its end; format 2 (no glide time) first becomes format 3 with glide 0 after
     its switch, format 1 (no switch either) with switch 0 and glide 0
     (steps, accurate mode off: as they sounded); any other list passes
     unchanged (and is checked as it is)."""
     c = Canvas("#N canvas 160 140 640 360 upgrade 10;")
     c.text(10, 10, "format 2 (no glide time) and format 1 (no accurate switch either) become "
                    "format 3 with glide 0 and \\, for format 1 \\, the switch off \\; format 3 "
-                   "becomes format %d with the analyzer off \\; anything else passes unchanged."
+                   "becomes format %d with the analyzer and the curve off \\; anything else "
+                   "passes unchanged."
                    ", f 90" % SAVE_FORMAT)
     inlet = c.obj(10, 50, "inlet")
     out = c.obj(10, 330, "outlet")
@@ -126,9 +127,9 @@ def upgrader():
     c.connect(t, 0, split, 0)
     c.connect(split, 0, first, 0)
     # format 3 (and what formats 1 and 2 became): the rest behind 4, then
-    # the analyzer's two switches off
+    # the analyzer's two switches and the curve switch off
     rest3 = c.obj(460, 175, "list")
-    analyzer_off = c.obj(460, 250, "list append 0 0", (rest3, 0))
+    analyzer_off = c.obj(460, 250, "list append 0 0 0", (rest3, 0))
     from3 = c.obj(460, 275, "list prepend %d" % SAVE_FORMAT, (analyzer_off, 0))
     c.connect(split, 1, rest3, 1)
     c.connect(first, 2, rest3, 0)
@@ -222,32 +223,32 @@ def restore():
     """[pd restore]: inlet: a list [savestate] gives back. When its count and
     format are the panel's (the format number, the accurate switch, then
     the glide time, 31 levels and the make-up gain as three numbers each,
-    then the analyzer's two switches; earlier formats are upgraded first),
-    every field is kept for the loadbang ($0-saved, $0-saved-makeup,
-    $0-saved-accurate, $0-saved-glide, $0-saved-rta, $0-saved-rta-input,
-    $0-has-saved): one out of its range clipped to it, one that is not what
+    then the analyzer's two switches and the curve switch; earlier formats
+    are upgraded first), every field is kept for the loadbang ($0-saved,
+    $0-saved-makeup, $0-saved-accurate, $0-saved-glide, $0-saved-rta,
+    $0-saved-rta-input, $0-saved-curve, $0-has-saved): one out of its range clipped to it, one that is not what
     the panel writes (a hand edit) at its default, each with a console line
     naming it. Another count or format is not restored at all: a console
     line and an error, and the creation arguments stay in force."""
     c = Canvas("#N canvas 120 100 1200 800 restore 10;")
     c.text(10, 10, "What the parent patch saved for this panel: %d numbers - the format %d \\, the "
                    "accurate switch \\, then the glide time \\, each of the 31 levels and the "
-                   "make-up gain as three (see [pd encode]) \\, then the analyzer's switch and "
-                   "its input switch. A glide outside 0 to %d ms or a "
+                   "make-up gain as three (see [pd encode]) \\, then the analyzer's switch \\, "
+                   "its input switch and the curve switch. A glide outside 0 to %d ms or a "
                    "make-up gain outside %d to %d dB is clipped \\; a field that is not what the "
                    "panel writes takes its default (switch on \\, glide %d ms \\, level 0 dB \\, "
-                   "make-up 0 dB \\, analyzer off) \\; each with a console line. Another count or format is not "
+                   "make-up 0 dB \\, analyzer and curve off) \\; each with a console line. Another count or format is not "
                    "restored at all: a console line \\, and the creation arguments stay in force."
                    ", f 150" % (SAVED_COUNT, SAVE_FORMAT, GLIDE_LONGEST, MAKEUP_LOW, MAKEUP_HIGH,
                                 NEW_PANEL_GLIDE))
     inlet = c.obj(10, 70, "inlet")
     upgrade = c.sub(100, 70, "upgrade", upgrader())
     c.connect(inlet, 0, upgrade, 0)
-    t = c.obj(10, 100, "t a a a a a a a a", (upgrade, 0))
+    t = c.obj(10, 100, "t a a a a a a a a a", (upgrade, 0))
     holders = []
-    for k in range(6):  # the whole list, for each field's own splits
+    for k in range(7):  # the whole list, for each field's own splits
         holder = c.obj(200 + 230 * k, 300, "list")
-        c.connect(t, 7 - k, holder, 1)
+        c.connect(t, 8 - k, holder, 1)
         holders.append(holder)
 
     # the count, then the format, decide whether the fields can be read
@@ -286,16 +287,17 @@ def restore():
     c.printed(line)
 
     # the panel's: field by field (right to left), then "restored"
-    t_fields = c.obj(10, 250, "t b b b b b b b", (by_format, 0))
+    t_fields = c.obj(10, 250, "t b b b b b b b b", (by_format, 0))
     yes = c.msg(10, 770, "1", (t_fields, 0))
     c.connect(yes, 0, has_saved, 0)
     for k, holder in enumerate(holders):
-        c.connect(t_fields, 6 - k, holder, 0)
+        c.connect(t_fields, 7 - k, holder, 0)
 
     # the accurate switch, on by default; the analyzer's two, off
     switch_field(c, 200, holders[0], 1, "accurate", "accurate switch", 1)
     switch_field(c, 1590, holders[4], ANALYZER_AT, "rta", "analyzer switch", 0)
     switch_field(c, 1820, holders[5], ANALYZER_AT + 1, "rta-input", "analyzer input switch", 0)
+    switch_field(c, 2050, holders[6], CURVE_AT, "curve", "curve switch", 0)
 
     # the glide time: clipped to 0..GLIDE_LONGEST ms, default a new panel's
     x = 430
@@ -377,8 +379,8 @@ def state():
     checked when it is opened ([pd restore])."""
     c = Canvas("#N canvas 100 80 720 460 state 10;")
     c.text(10, 10, "[savestate] writes the format %d \\, the accurate switch \\, the glide "
-                   "time \\, the 31 levels \\, the make-up gain and the analyzer's two switches "
-                   "into the parent patch when it is saved (each number but the format and the switch as three that Pd writes "
+                   "time \\, the 31 levels \\, the make-up gain \\, the analyzer's two switches "
+                   "and the curve switch into the parent patch when it is saved (each number but the format and the switch as three that Pd writes "
                    "exactly: see [pd encode]) \\, and gives them back when it is opened ([pd "
                    "restore])., f 110" % SAVE_FORMAT)
     vy = 70
@@ -418,12 +420,13 @@ def state():
     c.connect(read_makeup, 0, encode, 0)
     c.connect(encode, 0, append, 0)
     c.connect(append, 0, saving, 0)
-    # last the analyzer's switches
-    t_tail = c.obj(460, vy + 200, "t b b", (t_save, 1))
+    # last the analyzer's switches and the curve switch
+    t_tail = c.obj(460, vy + 200, "t b b b", (t_save, 1))
+    curve = c.obj(660, vy + 225, "v \\$0-curve-enabled", (t_tail, 2))
     rta_input = c.obj(560, vy + 225, "v \\$0-rta-input-enabled", (t_tail, 1))
     rta = c.obj(460, vy + 225, "v \\$0-rta-enabled", (t_tail, 0))
-    both = c.obj(460, vy + 250, "pack f f", (rta, 0), (rta_input, 0, 1))
-    append_both = c.msg(460, vy + 275, "append \\$1 \\$2", (both, 0))
+    both = c.obj(460, vy + 250, "pack f f f", (rta, 0), (rta_input, 0, 1), (curve, 0, 2))
+    append_both = c.msg(460, vy + 275, "append \\$1 \\$2 \\$3", (both, 0))
     c.connect(append_both, 0, saving, 0)
     c.connect(t_save, 0, saving, 0)
     c.connect(saving, 0, state_, 0)

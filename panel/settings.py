@@ -11,9 +11,12 @@ GLIDE_LONGEST = 60000  # ms, the longest glide the object takes
 NEW_PANEL_GLIDE = 20  # ms: a new panel's level changes glide
 BOX_LOW, BOX_HIGH = -100, 40  # what a level box takes (typed or dragged)
 # Layout of what the parent shows, in pixels.
-WIDTH, HEIGHT = 594, 296
+WIDTH, HEIGHT = 594, 283
 SLIDER_X0, SLIDER_DX, SLIDER_W = 12, 18, 14
-SLIDER_Y, SLIDER_H = 48, 110
+# A slider gives min + (max - min) k / (height - 1) at its pixel k: 97
+# pixels over -24..+24 dB make steps of exactly 0.5 dB, 0 and every whole
+# dB among them (at 110 pixels 0 lay between two steps).
+SLIDER_Y, SLIDER_H = 48, 97
 NUMBER_Y = SLIDER_Y + SLIDER_H + 8
 CURVE_Y, CURVE_H = NUMBER_Y + 42, 64
 CURVE_W = SLIDER_DX * (BANDS - 1) + SLIDER_W
@@ -29,16 +32,17 @@ LINE_WIDTH = ", f 36"  # the width of a console line's message box, in character
 # saved as 0: their gain (and a make-up factor) is exactly that of 0.
 # Format 4 (this version): 4, the accurate switch (0 or 1), then the glide
 # time, the 31 levels and the make-up gain as three numbers each, then the
-# analyzer's switch and its input switch (0 or 1). Format 3 had no
-# analyzer: it reopens with the analyzer off. Format 2 had no glide time,
+# analyzer's switch, its input switch and the curve switch (0 or 1). Format
+# 3 had none of these three: it reopens with them off (as it opened then). Format 2 had no glide time,
 # format 1 (the first version) no accurate switch either: they reopen with
 # changes as steps (glide 0) and format 1 with accurate mode off, as they
 # sounded.
 SAVE_FORMAT = 4
-SAVED_COUNT = 2 + 3 * (1 + BANDS + 1) + 2
+SAVED_COUNT = 2 + 3 * (1 + BANDS + 1) + 3
 FIRST_LEVEL = 5  # where the levels' triples start
 MAKEUP_AT = FIRST_LEVEL + 3 * BANDS  # where the make-up gain's triple starts
 ANALYZER_AT = MAKEUP_AT + 3  # the analyzer's switch, then its input switch
+CURVE_AT = ANALYZER_AT + 2  # the curve switch
 # The analyzer's display: band levels in dB relative to a full-scale sine,
 # on the curve's scale (48 dB high), its top 0 dB; what lies below is drawn
 # at the bottom, inside the frame.

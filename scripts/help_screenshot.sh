@@ -130,15 +130,15 @@ EOF
     drag "$slider" $((50 + 48 + 62)) $((50 + 48 + 70)) $((50 + 48 + 78)) $((50 + 48 + 84))
     if [ "${2:-}" = analyzer ]; then
         # its switch and the input's, on the line under the curve
-        click $((20 + 166)) $((50 + 282))
+        click $((20 + 166)) $((50 + 269))
         sleep 0.3
-        click $((20 + 236)) $((50 + 282))
+        click $((20 + 236)) $((50 + 269))
         sleep 3
     fi
     sleep 2.5
     mkdir -p "$(dirname "$1")"
-    # the panel alone: its 594 x 296 pixels at (20, 50) of the canvas
-    import -window "$window" -crop "596x298+$((2 + 19))+$((42 + 44))" +repage "$1"
+    # the panel alone: its 594 x 283 pixels at (20, 50) of the canvas
+    import -window "$window" -crop "596x285+$((2 + 19))+$((42 + 44))" +repage "$1"
     echo "help_screenshot.sh: wrote $1"
     close_window
 }

@@ -75,11 +75,11 @@ grep -q '^reportB: -3 -3 -3 -3 -3 -3 770.637 ' set.log || fail "panel B refused 
 "$check" same set.wav 1 4   # B (accurate 0) and its plain twin: the instances are independent
 grep -q '^#A saved ' parent.pd || fail "the saved parent.pd holds no panel settings"
 # format 4, A's switch on and glide 20 ms (-20 320 0), B's off and 5 ms
-# (-22 320 0, its refused glide -1 not taken); both analyzers off
+# (-22 320 0, its refused glide -1 not taken); both analyzers and curves off
 [ "$(grep '^#A saved ' parent.pd | cut -d' ' -f3-7 | tr '\n' /)" = "4 1 -20 320 0/4 0 -22 320 0/" ] ||
     fail "the panels did not save their format, switch and glide time"
-[ "$(grep '^#A saved ' parent.pd | awk '{ print $(NF-1), $NF }' | tr '\n' /)" = "0 0;/0 0;/" ] ||
-    fail "the panels did not save their analyzers off"
+[ "$(grep '^#A saved ' parent.pd | awk '{ print $(NF-2), $(NF-1), $NF }' | tr '\n' /)" = "0 0 0;/0 0 0;/" ] ||
+    fail "the panels did not save their analyzers and curves off"
 cp parent.pd saved.pd
 
 # 2. reopened in a fresh Pd
@@ -139,20 +139,29 @@ fixed_field glide-too-long "saved glide time 60001 ms is outside 0 to 60000 ms: 
     's/^#A saved 4 1 -20 320 0 /#A saved 4 1 -9 468 49664 /'
 "$check" differ edit-glide-too-long.wav 0 2 # (the change at 50 ms glides over a minute)
 "$check" differ edit-glide-too-long.wav 0 3 # (the levels are restored)
+# the restore's low ends: a glide of -1 ms (-24 -256 0), restored as 0 (the
+# change steps); a make-up gain of -100 dB (-18 -400 0), as the panel would
+# have saved a typed one had it let it through, restored as -60 dB
+fixed_field glide-negative "saved glide time -1 ms is outside 0 to 60000 ms: restored as 0 ms" \
+    's/^#A saved 4 1 -20 320 0 /#A saved 4 1 -24 -256 0 /'
+"$check" differ edit-glide-negative.wav 0 2 # (no glide: the change at 50 ms steps)
+fixed_field makeup-too-low "saved make-up gain -100 dB is outside -60 to 24 dB: restored as -60 dB" \
+    's/ 0 0 0 0 0 0;$/ -18 -400 0 0 0 0;/'
+"$check" scaled edit-makeup-too-low.wav 0 2 0.001
 # a make-up gain of 30 dB (-20 480 0), as the panel saved a typed one before
 # it held them to -60..24: restored as 24 dB, A its levels times 10^(24/20)
 fixed_field makeup-too-high "saved make-up gain 30 dB is outside -60 to 24 dB: restored as 24 dB" \
-    's/ 0 0 0 0 0;$/ -20 480 0 0 0;/'
+    's/ 0 0 0 0 0 0;$/ -20 480 0 0 0 0;/'
 "$check" scaled edit-makeup-too-high.wav 0 2 15.848931924611133
-# the analyzer's switches: not a number, at its default (off); saved on,
-# restored without a line, the sound as saved
+# the analyzer's switches and the curve switch: not a number, at its
+# default (off); saved on, restored without a line, the sound as saved
 fixed_field analyzer-symbol "saved analyzer switch is not a number: restored as off" \
-    's/ 0 0;$/ x 0;/'
+    's/ 0 0 0;$/ x 0 0;/'
 "$check" same edit-analyzer-symbol.wav 0 2
 fixed_field analyzer-input-odd "saved analyzer input switch is neither 0 nor 1: restored as on" \
-    's/ 0 0;$/ 1 3;/'
+    's/ 0 0 0;$/ 1 3 0;/'
 "$check" same edit-analyzer-input-odd.wav 0 2
-edit analyzer-on 's/ 0 0;$/ 1 1;/'
+edit analyzer-on 's/ 0 0 0;$/ 1 1 1;/'
 grep -q -i -E 'error|not restored|marblit-ui~:' edit-analyzer-on.log && fail "a saved analyzer switch on got a line"
 "$check" same edit-analyzer-on.wav 0 2
 # saved by earlier versions (the first panel's line edited back): format 3
@@ -160,7 +169,7 @@ grep -q -i -E 'error|not restored|marblit-ui~:' edit-analyzer-on.log && fail "a 
 # steps; format 1 (no accurate switch either) with accurate mode off too
 earlier() { # FROM TO
     awk -v from="$1" -v to="$2" 'BEGIN { done = 0 }
-        /^#A saved / && !done { done = 1; sub(from, to); sub(/ 0 0;$/, ";") } { print }' saved.pd >parent.pd
+        /^#A saved / && !done { done = 1; sub(from, to); sub(/ 0 0 0;$/, ";") } { print }' saved.pd >parent.pd
 }
 earlier '^#A saved 4 ' '#A saved 3 '
 run driver_open.pd format3.log
@@ -176,32 +185,46 @@ grep -q -i -E 'error|not restored' format1.log && fail "a format 1 setting was r
 "$check" same open.wav 0 5
 # a make-up gain of +6 dB written the panel's way (6 = 384 * 65536 * 2^-22):
 # restored, A is its levels times 10^(6/20)
-awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; sub(/ 0 0 0 0 0;$/, " -22 384 0 0 0;") } { print }' \
+awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; sub(/ 0 0 0 0 0 0;$/, " -22 384 0 0 0 0;") } { print }' \
     saved.pd >parent.pd
 run driver_open.pd makeup.log
 grep -q -i -E 'error|not restored' makeup.log && fail "a saved make-up gain was refused"
 "$check" scaled open.wav 0 2 1.9952623149688795
 
-# 4. values typed into the boxes out of their ranges (through the boxes'
-# receive names): each held to its box's range, saved so, and reopened
-# without a line
-cp "$here"/typed_parent.pd "$here"/driver_typed.pd "$here"/dollar.pd "$work/"
-run driver_typed.pd typed.log
-cat typed.log
-grep -q -i -E 'error|not restored|marblit-ui~:' typed.log && fail "a typed value got a console line"
-expected_typed="typed: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 40 0 0 0 0 0 0 0 0 0 0 0 0 0
-typed: 0 0 0 -100 0 0 0 0 0 0 0 0 0 0 0 0 0 40 0 0 0 0 0 0 0 0 0 0 0 0 0"
-[ "$(grep '^typed:' typed.log)" = "$expected_typed" ] ||
-    fail "typed levels of 500 and -1e+09 dB were not held to 40 and -100"
-# glide 60000 ms (-9 468 49152), make-up gain 24 dB (-20 384 0)
-[ "$(grep '^#A saved ' typed_parent.pd | awk '{ print $5, $6, $7, $(NF-4), $(NF-3), $(NF-2) }')" = \
-    "-9 468 49152 -20 384 0" ] || fail "a typed glide or make-up gain was not held to its range"
-timeout 120 "$pd" -nogui -noaudio -batch -noprefs -path "$objects" -open typed_parent.pd \
-    -send "pd quit" >typed-open.log 2>&1 || fail "Pd ended badly reopening typed_parent.pd"
-cat typed-open.log
-grep -q -i -E 'error|not restored|marblit-ui~:' typed-open.log && fail "the typed values were not restored"
-[ "$(grep '^typed:' typed-open.log)" = "$(echo "$expected_typed" | tail -1)" ] ||
-    fail "the typed levels were not restored"
+# 4. values typed into the boxes beyond both ends of their ranges (through
+# the boxes' receive names), and the curve switched on: each value held to
+# its box's range, saved so, and reopened without a line, the curve switch
+# on again. driver_typed.pd types the high ends (band 17 at 500 dB, band 3
+# at -1e9, make-up gains of 1e9, 100 and 30 dB, a glide of 1e9 ms); its copy
+# with the signs turned, the low ends.
+cp "$here"/typed_parent.pd "$here"/dollar.pd "$work/"
+sed -e 's/^#X msg 20 300 500;/#X msg 20 300 -500;/' -e 's/^#X msg 160 300 -1e+09;/#X msg 160 300 1e+09;/' \
+    -e 's/^#X msg 300 300 1e+09 \\, 100 \\, 30;/#X msg 300 300 -1e+09 \\, -100 \\, -61;/' \
+    -e 's/^#X msg 500 300 1e+09;/#X msg 500 300 -1e+09 \\, -5;/' "$here/driver_typed.pd" >"$work/driver_typed_low.pd"
+cmp -s "$work/driver_typed_low.pd" "$here/driver_typed.pd" && fail "the low ends' driver is the high ends'"
+typed() { # DRIVER NAME FIRST-REPORT SECOND-REPORT GLIDE-AND-MAKEUP-TRIPLES
+    cp "$here"/typed_parent.pd "$work/"
+    [ "$1" = driver_typed.pd ] && cp "$here/driver_typed.pd" "$work/"
+    run "$1" "$2.log"
+    cat "$2.log"
+    grep -q -i -E 'error|not restored|marblit-ui~:' "$2.log" && fail "$2: a typed value got a console line"
+    [ "$(grep '^typed:' "$2.log")" = "$(printf 'typed: %s\ntyped: %s' "$3" "$4")" ] ||
+        fail "$2: the typed levels were not held to their box's range"
+    [ "$(grep '^#A saved ' typed_parent.pd | awk '{ print $5, $6, $7, $(NF-5), $(NF-4), $(NF-3), $NF }')" = \
+        "$5 1;" ] || fail "$2: a typed glide or make-up gain was not held to its range, or the curve not saved on"
+    timeout 120 "$pd" -nogui -noaudio -batch -noprefs -path "$objects" -open typed_parent.pd \
+        -send "pd quit" >"$2-open.log" 2>&1 || fail "Pd ended badly reopening typed_parent.pd"
+    cat "$2-open.log"
+    grep -q -i -E 'error|not restored|marblit-ui~:' "$2-open.log" && fail "$2: the typed values were not restored"
+    [ "$(grep '^typed:' "$2-open.log")" = "typed: $4" ] || fail "$2: the typed levels were not restored"
+    grep -q '^typed-curve: 1$' "$2-open.log" || fail "$2: the curve switch was not restored on"
+}
+zeros17() { printf '0 %.0s' $(seq 17); }
+# 60000 ms is -9 468 49152, 24 dB -20 384 0; 0 ms is 0 0 0, -60 dB -19 -480 0
+typed driver_typed.pd typed "$(zeros17)40 0 0 0 0 0 0 0 0 0 0 0 0 0" \
+    "0 0 0 -100 0 0 0 0 0 0 0 0 0 0 0 0 0 40 0 0 0 0 0 0 0 0 0 0 0 0 0" "-9 468 49152 -20 384 0"
+typed driver_typed_low.pd typed-low "$(zeros17)-100 0 0 0 0 0 0 0 0 0 0 0 0 0" \
+    "0 0 0 40 0 0 0 0 0 0 0 0 0 0 0 0 0 -100 0 0 0 0 0 0 0 0 0 0 0 0 0" "0 0 0 -19 -480 0"
 
 # the curve redrawn when the mode changes: a new panel's flat curve in
 # accurate mode, then after its switch is turned off the plain bank's, which
