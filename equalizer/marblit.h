@@ -65,6 +65,16 @@ struct marblit_lanes {
     bool history_product_zero; // b1 is +0 and no band is silent
 };
 
+// What matching a measured response keeps between its messages (match.h):
+// zero at creation (no reading, a flat target), the range then set to its
+// defaults by marblit_new.
+struct marblit_matching {
+    float reading[kBandCount]; // the last reading, dB
+    float target[kBandCount];  // the target's levels, dB
+    float boost, cut;          // how far a match may take a level, dB
+    int has_reading;
+};
+
 // The glides in progress (glide.h), per band; a band at rest has length 0.
 struct marblit_glides {
     double from[kBandCount];     // the gain the glide started from
@@ -117,6 +127,7 @@ struct t_marblit {
     t_clock *refit_clock;  // the refit of level changes, at the end of the logical time
     t_sample *fade_buffer; // one block of the structure faded out, sized at DSP start
     marblit_glides glide;
+    marblit_matching matching; // a measured response to match (match.h)
     // Room for marblit_lanes on a 64-byte boundary (Pd's allocator promises
     // less): vector loads and stores that straddle cache lines are slow.
     unsigned char lanes_storage[sizeof(marblit_lanes) + 64];

@@ -4,6 +4,7 @@
 #include "dsp.h"
 #include "host_features.h"
 #include "memory.h"
+#include "match.h"
 #include "messages.h"
 #include "simd/routines.h"
 
@@ -59,7 +60,10 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     x->refit_clock = nullptr;
     x->fade_buffer = nullptr;
     x->glide = marblit_glides{}; // every band at rest, glide time 0: changes are steps
-    x->routine = nullptr;        // until the first DSP start
+    x->matching = marblit_matching{};
+    x->matching.boost = kMatchBoost;
+    x->matching.cut = kMatchCut;
+    x->routine = nullptr; // until the first DSP start
     for (float &level : x->levels)
         level = 0.0f;
     new (&marblit_lanes_of(x)) marblit_lanes{}; // the vector routines' aligned scratch

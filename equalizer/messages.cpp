@@ -1,8 +1,9 @@
 // Control messages to the inlet: "list" of 31 levels, "list" of band and
 // level, "reset", "accurate" with a number (non-zero: on), "glide" with a
 // time in ms (0 to kLongestGlide; 0: changes are steps), "curve" with
-// frequency and gain pairs (the levels that follow it, curve.h), and "get"
-// with a name (the 31 levels sent there as a list). Levels are in
+// frequency and gain pairs (the levels that follow it, curve.h), "get"
+// with a name (the 31 levels sent there as a list), and matching a measured
+// response: "measured", "target", "matchrange", "match" (match.h). Levels are in
 // dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
@@ -13,6 +14,7 @@
 #include "accurate/accurate.h"
 #include "curve.h"
 #include "glide.h"
+#include "match.h"
 
 #include <cmath>
 #include <cstdint>
@@ -135,22 +137,37 @@ void GetMessage(t_marblit *x, int argc, t_atom *argv) {
 
 } // namespace
 
+namespace {
+
+void ResetMessage(t_marblit *x, int, t_atom *) {
+    for (int i = 0; i < kBandCount; ++i)
+        x->levels[i] = 0.0f;
+    marblit_update_gains(x);
+}
+
+// Each selector the inlet takes, and its handler.
+struct Handler {
+    const char *selector;
+    void (*handle)(t_marblit *x, int argc, t_atom *argv);
+};
+const Handler kHandlers[] = {
+    {"list", ListMessage},
+    {"reset", ResetMessage},
+    {"accurate", AccurateMessage},
+    {"glide", GlideMessage},
+    {"curve", CurveMessage},
+    {"get", GetMessage},
+    {"measured", marblit_measured_message},
+    {"target", marblit_target_message},
+    {"matchrange", marblit_matchrange_message},
+    {"match", marblit_match_message},
+};
+
+} // namespace
+
 void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv) {
-    if (StringMatch(s->s_name, "list")) {
-        ListMessage(x, argc, argv);
-    } else if (StringMatch(s->s_name, "reset")) {
-        for (int i = 0; i < kBandCount; ++i)
-            x->levels[i] = 0.0f;
-        marblit_update_gains(x);
-    } else if (StringMatch(s->s_name, "accurate")) {
-        AccurateMessage(x, argc, argv);
-    } else if (StringMatch(s->s_name, "glide")) {
-        GlideMessage(x, argc, argv);
-    } else if (StringMatch(s->s_name, "curve")) {
-        CurveMessage(x, argc, argv);
-    } else if (StringMatch(s->s_name, "get")) {
-        GetMessage(x, argc, argv);
-    } else {
-        Reject(x);
-    }
+    for (const Handler &h : kHandlers)
+        if (StringMatch(s->s_name, h.selector))
+            return h.handle(x, argc, argv);
+    Reject(x);
 }

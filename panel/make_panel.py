@@ -81,6 +81,15 @@ def logic(c):
     c.text(10, y + 200, "the signal: the object \\, then the make-up gain ([pd makeup]) \\; "
                         "the inlet's messages are requests, f 40")
     c.sub(300, y + 90, "analyzer", analyzer(), (inlet, 0), (scale, 0, 1))
+    # the right inlet: an analyzer's readings, to match
+    readings = c.obj(120, y + 260, "inlet")
+    as_measured = c.obj(120, y + 285, "list prepend measured", (readings, 0))
+    trimmed = c.obj(120, y + 310, "list trim", (as_measured, 0))
+    c.obj(120, y + 335, "s \\$0-request", (trimmed, 0))
+    click = c.obj(300, y + 260, "r \\$0-match-click")
+    match = c.msg(300, y + 285, "match", (click, 0))
+    c.obj(300, y + 310, "s \\$0-request", (match, 0))
+    c.text(300, y + 340, "right inlet: an analyzer's readings (measured) \\; the match button, f 40")
     c.text(300, y + 115, "the input's and output's band levels, f 30")
     sx, sy = 480, y
     groups = [

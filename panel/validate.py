@@ -5,25 +5,29 @@ from parts import counter, flag, level_check, levels_into, one_number
 
 
 def fitter():
-    """[pd fit]: inlet: a curve's numbers. A [marblit~] that never runs
-    (its subpatch's switch~ stays off) takes the panel's levels, then the
-    curve (a bad one gets that object's own line, and its levels stay),
-    then sends its levels to $0-fitted, which makes them a request of 31."""
+    """[pd fit]: inlet 0: a curve or a match (the message). A [marblit~]
+    that never runs (its subpatch's switch~ stays off) takes the panel's
+    levels, then the message (a bad one gets that object's own line, and
+    its levels stay), then sends its levels to $0-fitted, which makes them
+    a request of 31. Inlet 1: measured, target and matchrange, which that
+    object keeps for the next match."""
     c = Canvas("#N canvas 120 100 560 260 fit 10;")
-    c.text(10, 10, "The curve's levels by the object's own rule: this marblit~ never runs "
-                   "(switch~ stays off) \\, takes the panel's levels \\, then the curve \\, "
-                   "and sends its levels back as a request (a bad curve: its line \\, and the "
-                   "levels stay as they were)., f 80")
+    c.text(10, 10, "The levels of a curve or a match by the object's own rules: this marblit~ "
+                   "never runs (switch~ stays off) \\, takes the panel's levels \\, then the "
+                   "message \\, and sends its levels back as a request (a bad one: its line "
+                   "\\, and the levels stay as they were) \\; measured \\, target and "
+                   "matchrange it keeps for the next match., f 80")
     inlet = c.obj(10, 70, "inlet")
+    kept = c.obj(300, 70, "inlet")
     c.obj(400, 70, "switch~")
     t = c.obj(10, 95, "t b a b", (inlet, 0))
     levels = c.obj(250, 120, "array get \\$0-levels", (t, 2))
-    curve = c.obj(130, 145, "list prepend curve", (t, 1))
-    trim = c.obj(130, 170, "list trim", (curve, 0))
+    trim = c.obj(130, 170, "list trim", (t, 1))
+    kept_trim = c.obj(300, 145, "list trim", (kept, 0))
     get = c.msg(10, 170, "get \\$1-fitted")
     own = c.obj(10, 145, "f \\$0", (t, 0))
     c.connect(own, 0, get, 0)
-    fit = c.obj(10, 210, "marblit~", (levels, 0), (trim, 0), (get, 0))
+    fit = c.obj(10, 210, "marblit~", (levels, 0), (trim, 0), (get, 0), (kept_trim, 0))
     fitted = c.obj(250, 180, "r \\$0-fitted")
     c.obj(250, 210, "s \\$0-request", (fitted, 0))
     return c
@@ -37,8 +41,9 @@ def validator():
     0 to GLIDE_LONGEST ms)."""
     c = Canvas("#N canvas 60 60 1060 860 validate 10;")
     c.text(10, 10, "The object's rules: list of 31 numbers \\, list BAND LEVEL \\, reset \\, "
-                   "or curve (its levels from [pd fit] come back as a list of 31 \\; anything "
-                   "else is refused) \\; every level a number below " + REFUSED_FROM +
+                   "curve or match (their levels from [pd fit] come back as a list of 31 \\; "
+                   "measured \\, target and matchrange are kept there \\; anything else is "
+                   "refused) \\; every level a number below " + REFUSED_FROM +
                    " dB. The new levels are built in \\$0-next and compared with \\$0-levels: "
                    "only a change goes out (left). A refused request bangs the right outlet., f 150")
     inlet = c.obj(10, 60, "inlet")
@@ -46,11 +51,18 @@ def validator():
     refused_out = c.obj(700, 820, "outlet")
     refused = c.obj(700, 790, "t b")
     c.connect(refused, 0, refused_out, 0)
-    route = c.obj(10, 90, "route list reset accurate glide curve", (inlet, 0))
-    c.connect(route, 5, refused, 0)
-    # curve: its levels chosen by the object's own rule ([pd fit]), then
-    # checked and committed as a list of 31
-    c.sub(860, 90, "fit", fitter(), (route, 4))
+    route = c.obj(10, 90, "route list reset accurate glide curve match measured target matchrange",
+                  (inlet, 0))
+    c.connect(route, 9, refused, 0)
+    # curve and match: the levels the object's own rules give ([pd fit]),
+    # then checked and committed as a list of 31; measured, target and
+    # matchrange: kept by [pd fit]'s object for the next match
+    curve = c.obj(860, 120, "list prepend curve", (route, 4))
+    match = c.msg(990, 120, "match", (route, 5))
+    fit = c.sub(860, 150, "fit", fitter(), (curve, 0), (match, 0))
+    for k, word in enumerate(("measured", "target", "matchrange")):
+        kept = c.obj(860 + 110 * k, 180, "list prepend " + word, (route, 6 + k))
+        c.connect(kept, 0, fit, 1)
     # accurate: exactly one number, non-zero is on
     accurate_out = c.obj(860, 820, "outlet")
     on = c.obj(960, 370, "!= 0")

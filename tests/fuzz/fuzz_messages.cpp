@@ -23,6 +23,7 @@
 #include "accurate/accurate.h"
 #include "curve.h"
 #include "glide.h"
+#include "match.h"
 #include "fake_host.h"
 
 #include <cmath>
@@ -190,8 +191,9 @@ void Message(t_marblit *x, Input &in) {
     const bool list = in.Byte() < 200;
     const char *selector = list ? "list" : Text(in);
     const std::vector<t_atom> atoms = Atoms(in);
-    float levels[kBandCount];
+    float levels[kBandCount], original[kBandCount];
     std::memcpy(levels, x->levels, sizeof levels);
+    std::memcpy(original, x->levels, sizeof original);
     const int mode = x->accurate_on;
     bool accepted = false;
     if (std::strcmp(selector, "list") == 0) {
@@ -214,7 +216,24 @@ void Message(t_marblit *x, Input &in) {
                    atoms[0].a_w.w_float <= kLongestGlide;
     }
     // A curve: its own levels, each within its range, or its own line.
+    // Matching: "measured", "target", "matchrange" and "get" change no
+    // level (each may post its own line); "match" sets the levels
+    // marblit_match_levels gives, within the range, once there is a reading.
     std::string refusal = "marblit~: invalid message";
+    bool own_line = false; // a refusal posts its own line, whatever it says
+    for (const char *word : {"get", "measured", "target", "matchrange"})
+        if (std::strcmp(selector, word) == 0)
+            own_line = true;
+    if (std::strcmp(selector, "match") == 0) {
+        own_line = true;
+        if (atoms.empty() && x->matching.has_reading) {
+            marblit_match_levels(x->matching, x->levels, levels);
+            for (int i = 0; i < kBandCount; ++i)
+                if (!(levels[i] >= -x->matching.cut && levels[i] <= x->matching.boost) &&
+                    levels[i] != x->levels[i])
+                    Fail("a match chose a level outside its range");
+        }
+    }
     if (std::strcmp(selector, "curve") == 0) {
         const marblit_curve_fault fault =
             marblit_curve_levels(x->frequencies, int(atoms.size()), atoms.data(), levels);
@@ -229,6 +248,23 @@ void Message(t_marblit *x, Input &in) {
     std::memcpy(before, x->gains, sizeof before);
     host::Send(x, selector, atoms);
     const std::vector<host::ConsoleLine> lines = host::TakeConsole();
+    if (own_line) {
+        // Accepted or not by its own checks: at most its one line, and the
+        // levels as the rule says (a refused one changes none).
+        if (lines.size() > 1)
+            Fail("a matching message posted more than one line");
+        if (!lines.empty())
+            std::memcpy(levels, original, sizeof levels); // refused: not one level changed
+        for (int i = 0; i < kBandCount; ++i)
+            if (!SameBits(x->levels[i], levels[i]))
+                Fail("a matching message set the wrong levels");
+        CheckGlides(x);
+        float expected[kBandCount];
+        ExpectedGains(x, x->levels, expected);
+        if (std::strcmp(selector, "match") == 0 && lines.empty())
+            CheckGains(x, expected, "a match set the wrong gains");
+        return;
+    }
     if (accepted && !lines.empty())
         Fail("an accepted message posted a line");
     if (!accepted &&
