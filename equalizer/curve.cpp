@@ -129,12 +129,15 @@ marblit_curve_fault Check(int argc, const t_atom *argv) {
     return kCurveFine;
 }
 
-// The levels held to kCurveLowest..kCurveHighest, as floats.
+// The levels held to kCurveLowest..kCurveHighest, as floats; one within
+// 1e-9 dB of 0 is 0 (the solve's rounding leaves traces of 1e-15 dB, which
+// a float would keep).
 void Hold(const double *level, float *levels) {
     for (int i = 0; i < kBandCount; ++i)
-        levels[i] = level[i] < double(kCurveLowest)    ? kCurveLowest
-                    : level[i] > double(kCurveHighest) ? kCurveHighest
-                                                       : float(level[i]);
+        levels[i] = level[i] < double(kCurveLowest)       ? kCurveLowest
+                    : level[i] > double(kCurveHighest)    ? kCurveHighest
+                    : level[i] > -1e-9 && level[i] < 1e-9 ? 0.0f
+                                                          : float(level[i]);
 }
 
 } // namespace

@@ -128,6 +128,7 @@ struct t_marblit {
     t_sample *fade_buffer; // one block of the structure faded out, sized at DSP start
     marblit_glides glide;
     marblit_matching matching; // a measured response to match (match.h)
+    t_glist *canvas;           // the patch it was made in, for file names
     // Room for marblit_lanes on a 64-byte boundary (Pd's allocator promises
     // less): vector loads and stores that straddle cache lines are slow.
     unsigned char lanes_storage[sizeof(marblit_lanes) + 64];

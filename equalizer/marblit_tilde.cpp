@@ -63,6 +63,7 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
     x->matching = marblit_matching{};
     x->matching.boost = kMatchBoost;
     x->matching.cut = kMatchCut;
+    x->canvas = canvas_getcurrent();
     x->routine = nullptr; // until the first DSP start
     for (float &level : x->levels)
         level = 0.0f;

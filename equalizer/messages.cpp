@@ -3,7 +3,8 @@
 // time in ms (0 to kLongestGlide; 0: changes are steps), "curve" with
 // frequency and gain pairs (the levels that follow it, curve.h), "get"
 // with a name (the 31 levels sent there as a list), and matching a measured
-// response: "measured", "target", "matchrange", "match" (match.h). Levels are in
+// response: "measured", "target", "matchrange", "match" (match.h), and
+// curve files: "read" and "write" (curve_file.h). Levels are in
 // dB; the record keeps them and the linear gains made of them.
 // A rejected message posts one error line and changes nothing; so does a
 // level whose gain would not be a finite number (NaN, or above about 770 dB).
@@ -13,6 +14,7 @@
 #include "messages.h"
 #include "accurate/accurate.h"
 #include "curve.h"
+#include "curve_file.h"
 #include "glide.h"
 #include "match.h"
 
@@ -161,6 +163,8 @@ const Handler kHandlers[] = {
     {"target", marblit_target_message},
     {"matchrange", marblit_matchrange_message},
     {"match", marblit_match_message},
+    {"read", marblit_read_message},
+    {"write", marblit_write_message},
 };
 
 } // namespace

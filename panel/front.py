@@ -72,7 +72,8 @@ def analyzer_display(c):
 
 def analyzer_controls(c, y):
     """The analyzer's switch, its input's (shown while both are on), the
-    peaks' reset and the match button, on the line under the curve."""
+    peaks' reset, the match button and a curve file's load and save, on the
+    line under the curve."""
     c.obj(160, y, "tgl 12 0 \\$0-rta-on \\$0-rta-set analyzer 15 6 0 8 #fcfcfc %s %s 0 1"
           % (FRONT, TEXT))
     c.obj(230, y, "tgl 12 0 \\$0-rta-input-on \\$0-rta-input-set input 15 6 0 8 #fcfcfc %s %s 0 1"
@@ -80,8 +81,12 @@ def analyzer_controls(c, y):
     c.obj(286, y, "bng 12 250 50 0 \\$0-rta-clear empty peaks 15 6 0 8 #fcfcfc %s %s" % (FRONT, TEXT))
     c.obj(338, y, "bng 12 250 50 0 \\$0-match-click empty match 15 6 0 8 #fcfcfc %s %s"
           % (FRONT, TEXT))
-    c.obj(390, y + 6, "cnv 1 1 1 empty empty blue\\ out\\,\\ red\\ peak\\,\\ grey\\ in\\,\\ top\\ 0\\ dBFS "
-                      "0 0 0 8 %s %s 0" % (BACK, TEXT))
+    c.obj(390, y, "bng 12 250 50 0 \\$0-load-click empty load 15 6 0 8 #fcfcfc %s %s"
+          % (FRONT, TEXT))
+    c.obj(436, y, "bng 12 250 50 0 \\$0-save-click empty save 15 6 0 8 #fcfcfc %s %s"
+          % (FRONT, TEXT))
+    c.obj(486, y + 6, "cnv 1 1 1 empty empty analyzer:\\ top\\ 0\\ dBFS 0 0 0 8 %s %s 0"
+          % (BACK, TEXT))
 
 
 def makeup():

@@ -89,7 +89,15 @@ def logic(c):
     click = c.obj(300, y + 260, "r \\$0-match-click")
     match = c.msg(300, y + 285, "match", (click, 0))
     c.obj(300, y + 310, "s \\$0-request", (match, 0))
-    c.text(300, y + 340, "right inlet: an analyzer's readings (measured) \\; the match button, f 40")
+    c.text(10, y + 400, "right inlet: an analyzer's readings (measured) \\; the match button "
+                         "\\; a curve file's load and save (Pd's file dialogs), f 40")
+    for k, (name, dialog, word) in enumerate((("load", "openpanel", "read"),
+                                              ("save", "savepanel", "write"))):
+        clicked = c.obj(480 + 150 * k, y + 260, "r \\$0-%s-click" % name)
+        chosen = c.obj(480 + 150 * k, y + 285, dialog, (clicked, 0))
+        message = c.obj(480 + 150 * k, y + 310, "list prepend " + word, (chosen, 0))
+        trim = c.obj(480 + 150 * k, y + 335, "list trim", (message, 0))
+        c.obj(480 + 150 * k, y + 360, "s \\$0-request", (trim, 0))
     c.text(300, y + 115, "the input's and output's band levels, f 30")
     sx, sy = 480, y
     groups = [

@@ -4,8 +4,40 @@ from canvas import Canvas
 from parts import counter, flag, level_check, levels_into, one_number
 
 
+def path_resolver():
+    """[pd path]: inlet: a file name (a message of it, or a list of one);
+    outlet: the name as it is when it is absolute (it starts with / or a
+    drive, such as C:), else in the folder of the patch the panel is in."""
+    c = Canvas("#N canvas 140 120 560 300 path 10;")
+    c.text(10, 10, "a file name: as it is when absolute (/... or C:...) \\, else in the folder "
+                   "of the patch the panel is in (pdcontrol's dir 1), f 80")
+    inlet = c.obj(10, 50, "inlet")
+    out = c.obj(10, 270, "outlet")
+    as_list = c.obj(10, 75, "list", (inlet, 0))
+    t = c.obj(10, 100, "t a a", (as_list, 0))
+    split = c.obj(200, 125, "file split", (t, 1))
+    first = c.obj(200, 150, "list split 1", (split, 0))
+    chars = c.obj(200, 175, "list fromsymbol", (first, 0))
+    padded = c.obj(200, 200, "list append 0 0", (chars, 0))
+    absolute = c.obj(200, 225, "expr $f1 == 47 || $f2 == 58", (padded, 0))
+    keep = c.obj(200, 250, "v \\$0-path-absolute", (absolute, 0))
+    hold = c.obj(10, 150, "t b a", (t, 0))
+    name = c.obj(100, 175, "list", (hold, 1, 1))
+    decided = c.obj(10, 175, "v \\$0-path-absolute", (hold, 0))
+    by = c.obj(10, 200, "sel 1 0", (decided, 0))
+    c.connect(by, 0, name, 0)
+    as_is = c.obj(100, 225, "list trim", (name, 0))
+    c.connect(as_is, 0, out, 0)
+    relative = c.obj(10, 225, "list", (by, 1))
+    c.connect(hold, 1, relative, 1)
+    in_folder = c.msg(10, 245, "dir 1 \\$1", (relative, 0))
+    control = c.obj(10, 250, "pdcontrol", (in_folder, 0))
+    c.connect(control, 0, out, 0)
+    return c
+
+
 def fitter():
-    """[pd fit]: inlet 0: a curve or a match (the message). A [marblit~]
+    """[pd fit]: inlet 0: a curve, a match, a read or a write (the message). A [marblit~]
     that never runs (its subpatch's switch~ stays off) takes the panel's
     levels, then the message (a bad one gets that object's own line, and
     its levels stay), then sends its levels to $0-fitted, which makes them
@@ -41,7 +73,8 @@ def validator():
     0 to GLIDE_LONGEST ms)."""
     c = Canvas("#N canvas 60 60 1060 860 validate 10;")
     c.text(10, 10, "The object's rules: list of 31 numbers \\, list BAND LEVEL \\, reset \\, "
-                   "curve or match (their levels from [pd fit] come back as a list of 31 \\; "
+                   "curve \\, match or read (their levels from [pd fit] come back as a list of "
+                   "31 \\; write writes a curve file there \\; "
                    "measured \\, target and matchrange are kept there \\; anything else is "
                    "refused) \\; every level a number below " + REFUSED_FROM +
                    " dB. The new levels are built in \\$0-next and compared with \\$0-levels: "
@@ -51,15 +84,20 @@ def validator():
     refused_out = c.obj(700, 820, "outlet")
     refused = c.obj(700, 790, "t b")
     c.connect(refused, 0, refused_out, 0)
-    route = c.obj(10, 90, "route list reset accurate glide curve match measured target matchrange",
-                  (inlet, 0))
-    c.connect(route, 9, refused, 0)
+    route = c.obj(10, 90, "route list reset accurate glide curve match measured target matchrange "
+                          "read write", (inlet, 0))
+    c.connect(route, 11, refused, 0)
     # curve and match: the levels the object's own rules give ([pd fit]),
     # then checked and committed as a list of 31; measured, target and
     # matchrange: kept by [pd fit]'s object for the next match
     curve = c.obj(860, 120, "list prepend curve", (route, 4))
     match = c.msg(990, 120, "match", (route, 5))
-    fit = c.sub(860, 150, "fit", fitter(), (curve, 0), (match, 0))
+    # read and write a curve file: the same way (a write changes nothing)
+    read_path = c.sub(620, 100, "path", path_resolver(), (route, 9))
+    write_path = c.sub(740, 100, "path", path_resolver(), (route, 10))
+    read = c.obj(620, 120, "list prepend read", (read_path, 0))
+    write = c.obj(740, 120, "list prepend write", (write_path, 0))
+    fit = c.sub(860, 150, "fit", fitter(), (curve, 0), (match, 0), (read, 0), (write, 0))
     for k, word in enumerate(("measured", "target", "matchrange")):
         kept = c.obj(860 + 110 * k, 180, "list prepend " + word, (route, 6 + k))
         c.connect(kept, 0, fit, 1)

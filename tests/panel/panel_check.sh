@@ -25,7 +25,8 @@
 #     dB, make-up gains 1e9, 100 and 30 dB, a glide of 1e9 ms): held to the
 #     boxes' ranges, saved so, and restored without a line;
 #     and the curve redrawn when accurate mode is switched off;
-#  5. curves through the inlet: the levels the object chooses, and a
+#  5. curves and curve files (GraphicEQ, two columns, broken, written and
+#     read back) through the inlet: the levels the object chooses, and each
 #     refused one with the object's line;
 #  6. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
@@ -237,17 +238,22 @@ awk '/^print: list curve-accurate/ { for (i = 4; i <= NF; ++i) a[i] = $i; n = NF
      END { exit !(n == 304 && m == 304 && more > 250) }' curve.log ||
     fail "the curve was not redrawn after accurate mode was switched off"
 
-# 5. curves through the panel's inlet: each accepted one reports the levels
-# the object itself chooses for it (read back by get), a refused one
-# reports nothing and gets the object's line, once from each
-cp "$here"/curve.pd "$work/"
+# 5. curves and curve files through the panel's inlet: the panel reports
+# each change of the levels the object itself shows for the same messages
+# (read back by get after each), and nothing else; each refused one (a
+# falling curve, a broken file) gets its line from both
+cp "$here"/curve.pd "$here"/graphiceq-127.txt "$here"/two-column.txt "$here"/broken.txt "$work/"
 run curve.pd curve-message.log
 [ "$(grep '^panel:' curve-message.log | sed 's/^panel://')" = \
-    "$(grep '^object:' curve-message.log | sed 's/^object://' | sed -n '1p;3p')" ] ||
-    { cat curve-message.log; fail "the panel did not take the levels the object chose for each curve"; }
+    "$(grep '^object:' curve-message.log | sed 's/^object://' | uniq)" ] ||
+    { cat curve-message.log; fail "the panel did not take the levels the object chose for each curve and file"; }
+[ "$(grep -c '^panel:' curve-message.log)" -eq 7 ] || fail "not seven changes from the ten curve messages"
 [ "$(grep -c '^error: marblit~: curve takes frequencies that rise' curve-message.log)" -eq 2 ] ||
     fail "the refused curve did not get one line from the panel and one from the object"
-[ "$(grep -c -i error curve-message.log)" -eq 2 ] || fail "other errors with the curves"
+[ "$(grep -c '^error: marblit~: read .*broken.txt: not a GraphicEQ or two-column curve (line 1)$' curve-message.log)" -eq 2 ] ||
+    fail "the broken file did not get one line from the panel and one from the object"
+[ "$(grep -c -i error curve-message.log)" -eq 4 ] || fail "other errors with the curves"
+grep -q '^GraphicEQ: 20 -3; ' written.txt || fail "the written curve file is not the GraphicEQ of the levels"
 
 # 6. two channels through one panel (Pd 0.54 and later)
 if [ "$multichannel" = multichannel ]; then

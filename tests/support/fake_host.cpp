@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdarg>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -260,6 +262,37 @@ void dsp_add(t_perfroutine f, int n, ...) {
         s.words.push_back(va_arg(ap, t_int));
     va_end(ap);
     host::scheduled.push_back(s);
+}
+
+// Files as a patch in the working folder would see them.
+t_glist *canvas_getcurrent(void) {
+    return nullptr;
+}
+
+int canvas_open(const t_canvas *, const char *name, const char *, char *dirresult,
+                char **nameresult, unsigned int size, int) {
+    const int fd = open(name, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    std::snprintf(dirresult, size, ".");
+    *nameresult = const_cast<char *>(name);
+    return fd;
+}
+
+void canvas_makefilename(const t_glist *, const char *file, char *result, int resultsize) {
+    std::snprintf(result, size_t(resultsize), "%s", file);
+}
+
+FILE *sys_fopen(const char *filename, const char *mode) {
+    return std::fopen(filename, mode);
+}
+
+int sys_fclose(FILE *stream) {
+    return std::fclose(stream);
+}
+
+int sys_close(int fd) {
+    return close(fd);
 }
 
 void pd_list(t_pd *x, t_symbol *, int argc, t_atom *argv) {
