@@ -31,7 +31,7 @@ for file in "$module" "marblit-rta~.${module#marblit~.}"; do
     install -m 0644 "build/cross/$build/objects/$file" "$folder/"
     "$strip" --strip-unneeded --remove-section=.comment --remove-section=.note "$folder/$file"
 done
-install -m 0644 patches/*.pd "build/cross/$build/marblit~-meta.pd" README.md LICENSE "$folder/"
+install -m 0644 patches/*.pd patches/*.txt "build/cross/$build/marblit~-meta.pd" README.md LICENSE "$folder/"
 
 # The copyright file in Debian's machine-readable format, the licence text
 # from LICENSE.

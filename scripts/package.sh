@@ -89,7 +89,7 @@ pack_dek() {
         find "build/cross/$b/objects" -maxdepth 1 -type f \( -name 'marblit~.*' -o -name 'marblit-rta~.*' \) \
             ! -name '*.pd' -exec cp {} "$stage/marblit~/" \;
     done
-    cp patches/*.pd build/cross/linux-amd64-32/marblit~-meta.pd README.md LICENSE \
+    cp patches/*.pd patches/*.txt build/cross/linux-amd64-32/marblit~-meta.pd README.md LICENSE \
         "$stage/marblit~/"
     (cd "$stage" && cmake -E tar cf "$dest/$name.dek" --format=zip "marblit~")
     (cd "$dest" && sha256sum "$name.dek" >"$name.dek.sha256")

@@ -44,7 +44,7 @@ mkdir -p "$work"
 for arch in amd64 arm64 armhf; do
     read -r module machine <<<"$(module_of "$arch")"
     folder=./usr/lib/pd/extra/marblit~
-    patches=$(cd "$here/../../patches" && ls ./*.pd | sed "s#^\./#$folder/#")
+    patches=$(cd "$here/../../patches" && ls ./*.pd ./*.txt | sed "s#^\./#$folder/#")
     expected=$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" $patches \
         "$folder/marblit~-meta.pd" "$folder/$module" "$folder/marblit-rta~.${module#marblit~.}" \
         ./usr/share/doc/pd-marblit/changelog.Debian.gz ./usr/share/doc/pd-marblit/copyright | sort)

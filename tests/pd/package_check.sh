@@ -28,7 +28,7 @@ dek)
     exit 2
     ;;
 esac
-patches=$(cd "$here/../../patches" && ls ./*.pd | sed 's#^\./##')
+patches=$(cd "$here/../../patches" && ls ./*.pd ./*.txt | sed 's#^\./##')
 for f in "$module" "marblit-rta~.${module#marblit~.}" $patches marblit~-meta.pd README.md LICENSE; do
     [ -f "$folder/$f" ] || { echo "FAIL: $f missing from $folder" >&2; exit 1; }
 done

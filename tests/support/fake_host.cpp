@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -274,8 +275,13 @@ int canvas_open(const t_canvas *, const char *name, const char *, char *dirresul
     const int fd = open(name, O_RDONLY);
     if (fd < 0)
         return -1;
-    std::snprintf(dirresult, size, ".");
-    *nameresult = const_cast<char *>(name);
+    // As Pd: the folder, and the name within it.
+    const char *slash = std::strrchr(name, '/');
+    if (slash)
+        std::snprintf(dirresult, size, "%.*s", int(slash - name), name);
+    else
+        std::snprintf(dirresult, size, ".");
+    *nameresult = const_cast<char *>(slash ? slash + 1 : name);
     return fd;
 }
 

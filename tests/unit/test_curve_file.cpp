@@ -120,6 +120,13 @@ TEST_F(CurveFileObject, WrittenLevelsReadBackExactly) {
     }
 }
 
+// The example the package ships reads without a line.
+TEST_F(CurveFileObject, TheShippedExampleReads) {
+    host::Send(x, "read", {host::Symbol(MARBLIT_EXAMPLE_CURVE)});
+    EXPECT_TRUE(host::TakeConsole().empty());
+    EXPECT_NE(x->levels[0], 0.0f);
+}
+
 TEST_F(CurveFileObject, AFileThatIsNoCurveGetsItsLine) {
     host::Send(x, "read", {host::Symbol("no-such-file.txt")});
     std::FILE *out = std::fopen(file.c_str(), "w");
