@@ -31,11 +31,13 @@ void SkipSpace(const char *&p, int &line) {
             line = line + 1;
 }
 
+// A point, each number rounded to a float as a single-precision Pd reads a
+// number (in pd64 too: a file gives the same levels in every Pd).
 bool Add(t_atom *atoms, int capacity, int &count, double f, double g) {
     if (count + 2 > capacity)
         return false;
-    SETFLOAT(&atoms[count], t_float(f));
-    SETFLOAT(&atoms[count + 1], t_float(g));
+    SETFLOAT(&atoms[count], t_float(float(f)));
+    SETFLOAT(&atoms[count + 1], t_float(float(g)));
     count = count + 2;
     return true;
 }

@@ -8,6 +8,8 @@
 //    a line (separated by spaces, tabs or a comma; a third column, such as
 //    a phase, is ignored), lines that start with *, # or ; are comments and
 //    blank lines are skipped.
+// Each number is read as a single-precision Pd reads one (rounded to a
+// float, in pd64 too), so a file gives the same levels in every Pd.
 // A file that is neither, has no point, or cannot be read gets one line
 // naming it and what was wrong, and nothing changes. "write" writes a
 // GraphicEQ line of the 31 centres and levels, each to nine significant
