@@ -22,6 +22,10 @@ double marblit_glide_length(const t_marblit *x) {
     return marblit_line_length(x->glide.ms, x->sample_rate);
 }
 
+double marblit_change_length(const t_marblit *x) {
+    return marblit_line_length(x->glide.change_ms, x->sample_rate);
+}
+
 void marblit_glide_to(t_marblit *x, const float *gains, bool step) {
     marblit_glides &glide = x->glide;
     const double length = step ? 0.0 : marblit_glide_length(x);

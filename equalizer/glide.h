@@ -35,6 +35,10 @@ void marblit_glide_to(t_marblit *x, const float *gains, bool step = false);
 // The length in samples of a glide that starts now (marblit_line_length at
 // the record's glide time and rate), 0 before the first DSP start.
 double marblit_glide_length(const t_marblit *x);
+// The length in samples of the glide time in force when the levels last
+// changed: accurate mode's refit, which comes once the logical time is over,
+// glides with it, not with a glide time set after the change.
+double marblit_change_length(const t_marblit *x);
 
 // The glides' position moved on by one block of n samples, in perform; the
 // bands that reached their target are at rest again.

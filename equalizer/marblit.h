@@ -83,6 +83,7 @@ struct marblit_glides {
     double position[kBandCount]; // its samples played before the coming block
     int bands;                   // bands with a glide in progress
     float ms;                    // the glide time of changes to come, ms (0: a step)
+    float change_ms;             // the glide time in force at the levels' last change
 };
 
 // Pd allocates this record zeroed and runs no constructor on it: plain data.

@@ -48,7 +48,8 @@ void marblit_update_gains(t_marblit *x) {
     float gains[kBandCount];
     for (int i = 0; i < kBandCount; ++i)
         gains[i] = DbToA(x->levels[i]);
-    marblit_glide_to(x, gains); // a step, or a glide when a glide time is set
+    marblit_glide_to(x, gains);       // a step, or a glide when a glide time is set
+    x->glide.change_ms = x->glide.ms; // the refit's, when it comes
     marblit_schedule_refit(x);
 }
 

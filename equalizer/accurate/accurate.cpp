@@ -60,7 +60,7 @@ void Refit(t_marblit *x, bool step) {
     marblit_accurate_fit(*a.basis, x->levels, Solver(x), fitted);
     if (!step && !std::memcmp(&fitted, &a.target, sizeof fitted))
         return; // the same bits: the glide in progress, if any, keeps its course
-    const double length = step ? 0.0 : marblit_glide_length(x);
+    const double length = step ? 0.0 : marblit_change_length(x);
     if (length > 0.0) {
         // Each coefficient's new line starts where its old one is (each reads
         // only its own from, slope and target).

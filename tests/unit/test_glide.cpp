@@ -216,6 +216,52 @@ TEST(GlideSteps, OutsideTheGlideTheOutputIsTheSteps) {
     host::Destroy(stepping);
 }
 
+// A change glides with the glide time in force when it was requested, in
+// both modes: "list 17 -24, glide 20" steps (the same bits as an object
+// that never glides), "glide 20, list 17 -24" glides (it differs during
+// the glide). Accurate mode refits once the logical time is over, and then
+// the glide time set after the change is already there.
+TEST(GlideSteps, AChangeGlidesWithTheGlideTimeInForceWhenRequested) {
+    host::Load();
+    const int n = 64;
+    for (bool accurate : {false, true}) {
+        t_marblit *after = host::Create(), *before = host::Create(), *steps = host::Create();
+        for (t_marblit *x : {after, before, steps})
+            host::Send(x, "accurate", host::Floats({accurate ? 1.0f : 0.0f}));
+        std::vector<t_sample> in(n), out_after(n), out_before(n), out_steps(n);
+        const host::Scheduled a = host::StartDsp(after, 48000, n, in.data(), out_after.data());
+        const host::Scheduled b = host::StartDsp(before, 48000, n, in.data(), out_before.data());
+        const host::Scheduled s = host::StartDsp(steps, 48000, n, in.data(), out_steps.data());
+        std::mt19937 generator(9);
+        std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+        for (int block = 0; block < 30; ++block) {
+            if (block == 5) {
+                host::Send(after, "list", host::Floats({17, -24}));
+                host::Send(after, "glide", host::Floats({20}));
+                host::Send(before, "glide", host::Floats({20}));
+                host::Send(before, "list", host::Floats({17, -24}));
+                host::Send(steps, "list", host::Floats({17, -24}));
+            }
+            for (t_sample &v : in)
+                v = uniform(generator);
+            host::RunBlock(a);
+            host::RunBlock(b);
+            host::RunBlock(s);
+            const auto same = [](const std::vector<t_sample> &x, const std::vector<t_sample> &y) {
+                return std::equal(x.begin(), x.end(), y.begin(),
+                                  [](t_sample p, t_sample q) { return Bits(p) == Bits(q); });
+            };
+            EXPECT_TRUE(same(out_after, out_steps))
+                << (accurate ? "accurate" : "plain") << ", block " << block;
+            if (block == 5) {
+                EXPECT_FALSE(same(out_before, out_steps)) << (accurate ? "accurate" : "plain");
+            }
+        }
+        for (t_marblit *x : {after, before, steps})
+            host::Destroy(x);
+    }
+}
+
 // Accurate mode's coefficients glide too, and the recursions never see
 // them: at the first DSP start the fit is a step; a change glides for its
 // glide time and ends on its own some blocks after it started, from where
