@@ -82,7 +82,7 @@ void Send(t_outlet *out, const t_float *values) {
     t_atom list[kRtaBands];
     for (int i = 0; i < kRtaBands; ++i)
         SETFLOAT(&list[i], values[i]);
-    outlet_list(out, &s_list, kRtaBands, list);
+    outlet_list(out, gensym("list"), kRtaBands, list);
 }
 
 // Peaks to the right outlet, then the levels to the left (right to left,
@@ -278,8 +278,10 @@ void *New(t_symbol *, int argc, t_atom *argv) {
         pd_free(&x->header.ob_pd);
         return nullptr;
     }
-    x->levels_out = outlet_new(&x->header, &s_list);
-    x->peaks_out = outlet_new(&x->header, &s_list);
+    // (by name: Pd's own symbols are data, per instance in a multi-instance
+    // Pd, and the module names none, so one binary serves both kinds)
+    x->levels_out = outlet_new(&x->header, gensym("list"));
+    x->peaks_out = outlet_new(&x->header, gensym("list"));
     x->clock = clock_new(x, AsMethod<t_method>(Tick));
     clock_delay(x->clock, double(x->interval));
     return x;

@@ -4,11 +4,16 @@
 # references, null where Pd lacks them), and no C library function may need
 # a glibc newer than 2.29 (Debian 11, Ubuntu 20.04 and Raspberry Pi OS of
 # that time have 2.31), and the design functions must be the ones called.
-#   check_imports.sh MODULE PD_0.53_BINARY
+# It may name no Pd data symbol (s_signal, s_list, a class pointer...): a
+# multi-instance Pd keeps those per instance, so a module that names one
+# works in only one kind of Pd; with functions alone one binary serves both.
+#   check_imports.sh MODULE PD_0.53_BINARY [analyzer]
+# analyzer: the analyzer's module, which has no equalizer design to call.
 set -euo pipefail
-module=$1 pd=$2
+module=$1 pd=$2 kind=${3:-equalizer}
 status=0
 exports=$(nm -D --defined-only "$pd" | awk '{print $3}')
+data=$(nm -D --defined-only "$pd" | awk '$2 ~ /^[BDGRSV]$/ {print $3}')
 while read -r kind name; do
     [ "$kind" = U ] || continue
     case "$name" in
@@ -24,6 +29,9 @@ while read -r kind name; do
         if ! grep -qx "$name" <<<"$exports"; then
             echo "FAIL: $name is not exported by Pd 0.53 ($pd)" >&2
             status=1
+        elif grep -qx "$name" <<<"$data"; then
+            echo "FAIL: $name is one of Pd's data, not a function" >&2
+            status=1
         fi
         ;;
     esac
@@ -31,9 +39,11 @@ done < <(nm -D --undefined-only "$module" | awk '{print $1, $2}')
 # The gains and the band design call exactly pow, sin, cos and sinh, never a
 # function a compiler puts in their place.
 imports=$(nm -D --undefined-only "$module" | awk '{print $2}' | sed 's/@.*//')
-for name in pow sin cos sinh; do
-    grep -qx "$name" <<<"$imports" || { echo "FAIL: $name is not called" >&2; status=1; }
-done
+if [ "$kind" = equalizer ]; then
+    for name in pow sin cos sinh; do
+        grep -qx "$name" <<<"$imports" || { echo "FAIL: $name is not called" >&2; status=1; }
+    done
+fi
 for name in sincos exp10 __exp10 pow10 __sincos_stret; do
     grep -qx "$name" <<<"$imports" && { echo "FAIL: $name stands in for a design function" >&2; status=1; }
 done
