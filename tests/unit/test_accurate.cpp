@@ -352,6 +352,81 @@ TEST_F(Accurate, RefitsAtTheEndOfTheLogicalTime) {
     EXPECT_EQ(host::live_clocks, 0);
 }
 
+// Sequences of a switch, a fade, a refit and a glide, each arriving during
+// another: once everything has ended, the object is accurate mode at the
+// fit of its last levels; where accurate mode ran all along it sounds bit
+// for bit as an object that had those levels from the start (the
+// recursions' state never depends on the coefficients; switched on again,
+// its resonators start from cleared state); and a glide or fade ends when
+// its own time is up (the same levels sent again do not start it again).
+TEST_F(Accurate, SequencesEndOnTheFitOfTheLastLevels) {
+    using Step = std::pair<int, std::vector<std::pair<const char *, Levels>>>; // block, messages
+    const Levels a = With(Flat(0), 10, 12), b = With(Smile(), 20, -9);
+    const struct {
+        const char *name;
+        std::vector<Step> steps;
+        int ends;         // the block from which nothing glides or fades
+        bool bit_for_bit; // accurate mode ran all along
+    } cases[] = {
+        {"levels changed while off, then on",
+         {{2, {{"accurate", {0}}}}, {20, {{"list", b}}}, {22, {{"accurate", {1}}}}},
+         22 + 15,
+         false},
+        {"a change five blocks into a glide",
+         {{2, {{"list", a}}}, {7, {{"list", b}}}},
+         7 + 15,
+         true},
+        {"the same levels again during a glide",
+         {{2, {{"list", b}}}, {7, {{"list", b}}}},
+         2 + 15,
+         true},
+        {"a change during a fade to accurate",
+         {{2, {{"accurate", {0}}}}, {20, {{"accurate", {1}}}}, {25, {{"list", b}}}},
+         25 + 15,
+         false},
+        {"off and on again during a fade",
+         {{2, {{"accurate", {0}}}}, {7, {{"accurate", {1}}}}, {9, {{"list", b}}}},
+         9 + 15,
+         false},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<t_sample> noise(-0.5f, 0.5f);
+    for (const auto &c : cases) {
+        t_sample in_x[64], out_x[64], out_r[64];
+        t_marblit *x = host::Create(host::Floats(Smile()));
+        t_marblit *reference = host::Create(host::Floats(b));
+        host::Send(x, "accurate", host::Floats({1}));
+        host::Send(reference, "accurate", host::Floats({1}));
+        host::Send(x, "glide", host::Floats({20})); // 960 samples: 15 blocks
+        const host::Scheduled sx = host::StartDsp(x, 48000, 64, in_x, out_x);
+        const host::Scheduled sr = host::StartDsp(reference, 48000, 64, in_x, out_r);
+        for (int block = 0; block < 60; ++block) {
+            for (const Step &step : c.steps)
+                if (step.first == block)
+                    for (const auto &m : step.second)
+                        host::Send(x, m.first, host::Floats(m.second));
+            for (t_sample &v : in_x)
+                v = noise(random);
+            host::RunBlock(sx);
+            host::RunBlock(sr);
+            const bool moving = x->accurate->length > 0.0 || x->accurate->fade_length > 0.0;
+            if (block >= c.ends) {
+                EXPECT_FALSE(moving) << c.name << ": still moving at block " << block;
+            }
+            if (c.bit_for_bit && block > c.ends) {
+                EXPECT_EQ(std::memcmp(out_x, out_r, sizeof out_x), 0)
+                    << c.name << ", block " << block;
+            }
+        }
+        EXPECT_EQ(std::memcmp(&x->accurate->target, &reference->accurate->target,
+                              sizeof reference->accurate->target),
+                  0)
+            << c.name;
+        host::Destroy(x);
+        host::Destroy(reference);
+    }
+}
+
 // Switched off, the object sounds as a plain one that starts then: the plain
 // bank restarts from cleared state, its gains the levels' DbToA.
 TEST_F(Accurate, OffIsThePlainBankBitForBit) {
