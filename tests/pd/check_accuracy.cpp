@@ -233,10 +233,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::ifstream log(dir + "/console.log");
-    for (std::string line; std::getline(log, line);)
-        if (line.find("error") != std::string::npos)
-            Fail("Pd posted: " + line);
+    check::ConsoleErrors(dir);
     const std::vector<std::vector<double>> rough = RoughSettings();
     // Setting k's response in one mode, as float samples; empty when absent.
     double rate = 0;

@@ -204,10 +204,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::ifstream log(dir + "/console.log");
-    for (std::string line; std::getline(log, line);)
-        if (line.find("error") != std::string::npos)
-            Fail("Pd posted: " + line);
+    check::ConsoleErrors(dir);
     size_t k = 0;
     double rate = 0;
     std::printf(

@@ -1,7 +1,8 @@
 // What the host checkers (tests/*/check_*.cpp) share: a failure is one line
-// on stderr, counted, and the program's status says whether any came; and a
+// on stderr, counted, and the program's status says whether any came; a
 // cell of a Markdown table in one of the project's documents, which the
-// checkers that measure a table compare with what they print.
+// checkers that measure a table compare with what they print; and Pd's
+// error lines in a run's console.
 #ifndef MARBLIT_TESTS_CHECKER_H
 #define MARBLIT_TESTS_CHECKER_H
 
@@ -45,6 +46,14 @@ inline std::string TableCell(const std::string &path, const std::string &name, i
         return first == std::string::npos ? "" : cell.substr(first, last - first + 1);
     }
     return "";
+}
+
+// A failure for each line of DIR/console.log that has "error" in it.
+inline void ConsoleErrors(const std::string &dir) {
+    std::ifstream log(dir + "/console.log");
+    for (std::string line; std::getline(log, line);)
+        if (line.find("error") != std::string::npos)
+            Fail("Pd posted: " + line);
 }
 
 } // namespace check
