@@ -48,6 +48,8 @@ def panel(c):
     c.obj(SLIDER_X0, CURVE_Y + CURVE_H + 2,
           "cnv 1 1 1 empty empty measured:\\ 20\\ Hz\\ to\\ 20\\ kHz 0 6 0 8 %s %s 0" % (BACK, TEXT))
     analyzer_controls(c, CURVE_Y + CURVE_H + 10)
+    from presets import presets_controls
+    presets_controls(c, CURVE_Y + CURVE_H + 28)
 
 
 def analyzer_display(c):

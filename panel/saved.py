@@ -8,6 +8,11 @@ from canvas import Canvas
 from front import makeup
 from parts import clipped, counter, flag, level_check
 
+# What format 4 added at the end: the three switches, the slots' flags, the
+# A/B switch and the slots' levels (three numbers each); format 3 gets them
+# all 0 (off, empty).
+NEW_IN_4 = SAVED_COUNT - ANALYZER_AT
+
 
 def encoder():
     """[pd encode]: inlet: a number v; outlet: exponent high low."""
@@ -129,7 +134,7 @@ def upgrader():
     # format 3 (and what formats 1 and 2 became): the rest behind 4, then
     # the analyzer's two switches and the curve switch off
     rest3 = c.obj(460, 175, "list")
-    analyzer_off = c.obj(460, 250, "list append 0 0 0", (rest3, 0))
+    analyzer_off = c.obj(460, 250, "list append " + " ".join(["0"] * NEW_IN_4), (rest3, 0))
     from3 = c.obj(460, 275, "list prepend %d" % SAVE_FORMAT, (analyzer_off, 0))
     c.connect(split, 1, rest3, 1)
     c.connect(first, 2, rest3, 0)
@@ -244,11 +249,11 @@ def restore():
     inlet = c.obj(10, 70, "inlet")
     upgrade = c.sub(100, 70, "upgrade", upgrader())
     c.connect(inlet, 0, upgrade, 0)
-    t = c.obj(10, 100, "t a a a a a a a a a", (upgrade, 0))
+    t = c.obj(10, 100, "t a a a a a a a a a a", (upgrade, 0))
     holders = []
-    for k in range(7):  # the whole list, for each field's own splits
+    for k in range(8):  # the whole list, for each field's own splits
         holder = c.obj(200 + 230 * k, 300, "list")
-        c.connect(t, 8 - k, holder, 1)
+        c.connect(t, 9 - k, holder, 1)
         holders.append(holder)
 
     # the count, then the format, decide whether the fields can be read
@@ -287,17 +292,20 @@ def restore():
     c.printed(line)
 
     # the panel's: field by field (right to left), then "restored"
-    t_fields = c.obj(10, 250, "t b b b b b b b b", (by_format, 0))
+    t_fields = c.obj(10, 250, "t b b b b b b b b b", (by_format, 0))
     yes = c.msg(10, 770, "1", (t_fields, 0))
     c.connect(yes, 0, has_saved, 0)
     for k, holder in enumerate(holders):
-        c.connect(t_fields, 7 - k, holder, 0)
+        c.connect(t_fields, 8 - k, holder, 0)
 
     # the accurate switch, on by default; the analyzer's two, off
     switch_field(c, 200, holders[0], 1, "accurate", "accurate switch", 1)
     switch_field(c, 1590, holders[4], ANALYZER_AT, "rta", "analyzer switch", 0)
     switch_field(c, 1820, holders[5], ANALYZER_AT + 1, "rta-input", "analyzer input switch", 0)
     switch_field(c, 2050, holders[6], CURVE_AT, "curve", "curve switch", 0)
+    # the presets and the A/B switch's settings
+    from presets import restore_slots
+    restore_slots(c, 2280, 325, holders[7])
 
     # the glide time: clipped to 0..GLIDE_LONGEST ms, default a new panel's
     x = 430
@@ -387,7 +395,7 @@ def state():
     state_ = c.obj(10, vy, "savestate")
     check = c.sub(10, vy + 30, "restore", restore())
     c.connect(state_, 0, check, 0)
-    t_save = c.obj(200, vy, "t b b b b")
+    t_save = c.obj(200, vy, "t b b b b b")
     # the head: format, switch, glide
     t_head = c.obj(460, vy + 25, "t b b")
     glide_now = c.obj(460, vy + 50, "v \\$0-glide")
@@ -397,7 +405,7 @@ def state():
     format_ = c.obj(460, vy + 125, "list prepend %d" % SAVE_FORMAT)
     saving = c.obj(200, vy + 325, "list store")
     c.connect(state_, 1, t_save, 0)
-    c.connect(t_save, 3, t_head, 0)
+    c.connect(t_save, 4, t_head, 0)
     c.connect(t_head, 1, switch_now, 0)
     c.connect(switch_now, 0, with_switch, 1)
     c.connect(t_head, 0, glide_now, 0)
@@ -411,7 +419,7 @@ def state():
     read_makeup = c.obj(320, vy + 175, "v \\$0-makeup")
     encode = c.sub(200, vy + 225, "encode", encoder())
     append = c.msg(200, vy + 250, "append \\$1 \\$2 \\$3")
-    c.connect(t_save, 2, start, 0)
+    c.connect(t_save, 3, start, 0)
     c.connect(index, 0, which, 0)
     c.connect(which, 0, read_level, 0)
     c.connect(which, 1, makeup_next, 0)
@@ -421,13 +429,16 @@ def state():
     c.connect(encode, 0, append, 0)
     c.connect(append, 0, saving, 0)
     # last the analyzer's switches and the curve switch
-    t_tail = c.obj(460, vy + 200, "t b b b", (t_save, 1))
+    t_tail = c.obj(460, vy + 200, "t b b b", (t_save, 2))
     curve = c.obj(660, vy + 225, "v \\$0-curve-enabled", (t_tail, 2))
     rta_input = c.obj(560, vy + 225, "v \\$0-rta-input-enabled", (t_tail, 1))
     rta = c.obj(460, vy + 225, "v \\$0-rta-enabled", (t_tail, 0))
     both = c.obj(460, vy + 250, "pack f f f", (rta, 0), (rta_input, 0, 1), (curve, 0, 2))
     append_both = c.msg(460, vy + 275, "append \\$1 \\$2 \\$3", (both, 0))
     c.connect(append_both, 0, saving, 0)
+    # then the slots
+    from presets import save_slots
+    save_slots(c, 700, vy + 25, (t_save, 1), saving)
     c.connect(t_save, 0, saving, 0)
     c.connect(saving, 0, state_, 0)
     return c

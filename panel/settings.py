@@ -11,7 +11,7 @@ GLIDE_LONGEST = 60000  # ms, the longest glide the object takes
 NEW_PANEL_GLIDE = 20  # ms: a new panel's level changes glide
 BOX_LOW, BOX_HIGH = -100, 40  # what a level box takes (typed or dragged)
 # Layout of what the parent shows, in pixels.
-WIDTH, HEIGHT = 594, 283
+WIDTH, HEIGHT = 594, 301
 SLIDER_X0, SLIDER_DX, SLIDER_W = 12, 18, 14
 # A slider gives min + (max - min) k / (height - 1) at its pixel k: 97
 # pixels over -24..+24 dB make steps of exactly 0.5 dB, 0 and every whole
@@ -37,12 +37,17 @@ LINE_WIDTH = ", f 36"  # the width of a console line's message box, in character
 # format 1 (the first version) no accurate switch either: they reopen with
 # changes as steps (glide 0) and format 1 with accurate mode off, as they
 # sounded.
+# Then each slot's flag (filled or not: the 8 presets, then A and B), the
+# A/B switch (0: A), and each slot's 31 levels as three numbers each.
 SAVE_FORMAT = 4
-SAVED_COUNT = 2 + 3 * (1 + BANDS + 1) + 3
+PRESETS = 8
+SLOTS = PRESETS + 2  # the presets, then the A/B switch's two settings
+SAVED_COUNT = 2 + 3 * (1 + BANDS + 1) + 3 + SLOTS + 1 + 3 * BANDS * SLOTS
 FIRST_LEVEL = 5  # where the levels' triples start
 MAKEUP_AT = FIRST_LEVEL + 3 * BANDS  # where the make-up gain's triple starts
 ANALYZER_AT = MAKEUP_AT + 3  # the analyzer's switch, then its input switch
 CURVE_AT = ANALYZER_AT + 2  # the curve switch
+SLOTS_AT = CURVE_AT + 1  # the slots' flags, the A/B switch, then their levels
 # The analyzer's display: band levels in dB relative to a full-scale sine,
 # on the curve's scale (48 dB high), its top 0 dB; what lies below is drawn
 # at the bottom, inside the frame.

@@ -85,8 +85,11 @@ def validator():
     refused = c.obj(700, 790, "t b")
     c.connect(refused, 0, refused_out, 0)
     route = c.obj(10, 90, "route list reset accurate glide curve match measured target matchrange "
-                          "read write", (inlet, 0))
-    c.connect(route, 11, refused, 0)
+                          "read write preset", (inlet, 0))
+    c.connect(route, 12, refused, 0)
+    # preset store N, preset recall N: to [pd presets]
+    preset = c.obj(400, 60, "list", (route, 11))
+    c.obj(400, 85, "s \\$0-preset", (preset, 0))
     # curve and match: the levels the object's own rules give ([pd fit]),
     # then checked and committed as a list of 31; measured, target and
     # matchrange: kept by [pd fit]'s object for the next match

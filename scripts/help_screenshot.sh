@@ -113,8 +113,8 @@ panel_picture() { # OUT.png [analyzer]
 #X msg 20 30 \; pd dsp 1;
 #X obj 200 10 noise~;
 #X obj 20 50 marblit-ui~ 9 8 7 6 5 4 3 2 1 0 -1 -2 -3 -4 -5 -6 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6 7 8;
-#X obj 20 345 *~ 0;
-#X obj 20 370 dac~;
+#X obj 20 380 *~ 0;
+#X obj 20 405 dac~;
 #X connect 0 0 1 0;
 #X connect 2 0 3 0;
 #X connect 3 0 4 0;
@@ -137,8 +137,8 @@ EOF
     fi
     sleep 2.5
     mkdir -p "$(dirname "$1")"
-    # the panel alone: its 594 x 283 pixels at (20, 50) of the canvas
-    import -window "$window" -crop "596x285+$((2 + 19))+$((42 + 44))" +repage "$1"
+    # the panel alone: its 594 x 301 pixels at (20, 50) of the canvas
+    import -window "$window" -crop "596x303+$((2 + 19))+$((42 + 44))" +repage "$1"
     echo "help_screenshot.sh: wrote $1"
     close_window
 }

@@ -127,6 +127,10 @@ def iemgui(cls, x, y, a, font):
             label = label_box(a[5], int(a[6]), int(a[7]), int(a[9]))
             body = Box("background", x, y, w, h, cls) if w > 2 or h > 2 else None
             return body, label
+        if cls in ("hradio", "vradio"):
+            size, cells = int(a[0]), int(a[3])
+            w, h = (size * cells, size) if cls == "hradio" else (size, size * cells)
+            return Box(cls, x, y, w, h, cls), label_box(a[6], int(a[7]), int(a[8]), int(a[10]))
         if cls == "nbx":
             digits, h = int(a[0]), int(a[1])
             fw, _ = font_cell(int(a[12]) if len(a) > 12 else font)
@@ -221,7 +225,8 @@ def parse(path):
         x, y = int(float(atoms[2])), int(float(atoms[3]))
         kind, rest = atoms[1], atoms[4:]
         if kind in ("obj", "msg", "text"):
-            if kind == "obj" and rest and rest[0] in ("bng", "tgl", "vsl", "hsl", "cnv", "nbx"):
+            if kind == "obj" and rest and rest[0] in ("bng", "tgl", "vsl", "hsl", "cnv", "nbx",
+                                                      "hradio", "vradio"):
                 got = iemgui(rest[0], x, y, rest[1:], c.font)
                 body, label = got if got else (None, None)
                 if body is not None:

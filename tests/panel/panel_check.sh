@@ -28,10 +28,12 @@
 #  5. curves and curve files (GraphicEQ, two columns, broken, written and
 #     read back) through the inlet: the levels the object chooses, and each
 #     refused one with the object's line;
-#  6. in a host with multichannel signals, two channels through one panel.
+#  6. presets and the A/B switch: stored, recalled, an empty one's line,
+#     saved and reopened, a saved flag edited;
+#  7. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
 # multichannel: the host has multichannel signals (Pd 0.54 and later), so
-# part 6 runs. A missing host skips the test (exit 77) with a line saying so.
+# part 7 runs. A missing host skips the test (exit 77) with a line saying so.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -79,7 +81,7 @@ grep -q '^#A saved ' parent.pd || fail "the saved parent.pd holds no panel setti
 # (-22 320 0, its refused glide -1 not taken); both analyzers and curves off
 [ "$(grep '^#A saved ' parent.pd | cut -d' ' -f3-7 | tr '\n' /)" = "4 1 -20 320 0/4 0 -22 320 0/" ] ||
     fail "the panels did not save their format, switch and glide time"
-[ "$(grep '^#A saved ' parent.pd | awk '{ print $(NF-2), $(NF-1), $NF }' | tr '\n' /)" = "0 0 0;/0 0 0;/" ] ||
+[ "$(grep '^#A saved ' parent.pd | awk '{ print $104, $105, $106 }' | tr '\n' /)" = "0 0 0/0 0 0/" ] ||
     fail "the panels did not save their analyzers and curves off"
 cp parent.pd saved.pd
 
@@ -93,9 +95,24 @@ grep -q -i -E 'error|couldn.t create|not restored' open.log && fail "the reopene
 "$check" across set.wav 1 open.wav 1
 
 # 3. hand-edited saved settings of panel A (the first #A line)
-edit() { # NAME SED-EXPRESSION-ON-THE-FIRST-SAVED-LINE
-    awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; print "EDIT " $0; next } { print }' \
-        saved.pd | sed -e "/^EDIT /{s/^EDIT //;$2}" >parent.pd
+# The first saved line with its list's elements K set to V (0: the format;
+# the last element's ";" kept).
+fields() { # K V [K V ...] <IN >OUT
+    awk -v sets="$*" 'BEGIN { done = 0; n = split(sets, kv, " ") }
+        /^#A saved / && !done { done = 1; sub(/;$/, "", $NF)
+            for (i = 1; i < n; i += 2) $(kv[i] + 3) = kv[i + 1]; $NF = $NF ";" } { print }'
+}
+edit() { # NAME SED-EXPRESSION-ON-THE-FIRST-SAVED-LINE | NAME fields K V ...
+    local name=$1
+    shift
+    if [ "$1" = fields ]; then
+        shift
+        fields "$@" <saved.pd >parent.pd
+    else
+        awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; print "EDIT " $0; next } { print }' \
+            saved.pd | sed -e "/^EDIT /{s/^EDIT //;$1}" >parent.pd
+    fi
+    set -- "$name"
     cmp -s parent.pd saved.pd && fail "the edit '$1' changed nothing"
     run driver_open.pd "edit-$1.log"
     cat "edit-$1.log"
@@ -117,9 +134,10 @@ refused_whole other-format 's/^#A saved 4 /#A saved 5 /'
 # one field not what the panel writes, or out of its range: that field at
 # its default or clipped, with a line naming it, and every other field
 # restored (band 0 was saved at 0 dB, its default, so A sounds as saved)
-fixed_field() { # NAME EXPECTED-LINE SED-EXPRESSION
+fixed_field() { # NAME EXPECTED-LINE SED-EXPRESSION | NAME EXPECTED-LINE fields K V ...
     local name=$1 line=$2
-    edit "$name" "$3"
+    shift 2
+    edit "$name" "$@"
     [ "$(grep -c "^marblit-ui~: $line" "edit-$name.log")" -eq 1 ] || fail "$name: no line '$line'"
     grep -q -i -E 'error|not restored' "edit-$name.log" && fail "$name: more than that field refused"
     return 0
@@ -147,22 +165,22 @@ fixed_field glide-negative "saved glide time -1 ms is outside 0 to 60000 ms: res
     's/^#A saved 4 1 -20 320 0 /#A saved 4 1 -24 -256 0 /'
 "$check" differ edit-glide-negative.wav 0 2 # (no glide: the change at 50 ms steps)
 fixed_field makeup-too-low "saved make-up gain -100 dB is outside -60 to 24 dB: restored as -60 dB" \
-    's/ 0 0 0 0 0 0;$/ -18 -400 0 0 0 0;/'
+    fields 98 -18 99 -400 100 0
 "$check" scaled edit-makeup-too-low.wav 0 2 0.001
 # a make-up gain of 30 dB (-20 480 0), as the panel saved a typed one before
 # it held them to -60..24: restored as 24 dB, A its levels times 10^(24/20)
 fixed_field makeup-too-high "saved make-up gain 30 dB is outside -60 to 24 dB: restored as 24 dB" \
-    's/ 0 0 0 0 0 0;$/ -20 480 0 0 0 0;/'
+    fields 98 -20 99 480 100 0
 "$check" scaled edit-makeup-too-high.wav 0 2 15.848931924611133
 # the analyzer's switches and the curve switch: not a number, at its
 # default (off); saved on, restored without a line, the sound as saved
 fixed_field analyzer-symbol "saved analyzer switch is not a number: restored as off" \
-    's/ 0 0 0;$/ x 0 0;/'
+    fields 101 x
 "$check" same edit-analyzer-symbol.wav 0 2
 fixed_field analyzer-input-odd "saved analyzer input switch is neither 0 nor 1: restored as on" \
-    's/ 0 0 0;$/ 1 3 0;/'
+    fields 101 1 102 3
 "$check" same edit-analyzer-input-odd.wav 0 2
-edit analyzer-on 's/ 0 0 0;$/ 1 1 1;/'
+edit analyzer-on fields 101 1 102 1 103 1
 grep -q -i -E 'error|not restored|marblit-ui~:' edit-analyzer-on.log && fail "a saved analyzer switch on got a line"
 "$check" same edit-analyzer-on.wav 0 2
 # saved by earlier versions (the first panel's line edited back): format 3
@@ -170,7 +188,8 @@ grep -q -i -E 'error|not restored|marblit-ui~:' edit-analyzer-on.log && fail "a 
 # steps; format 1 (no accurate switch either) with accurate mode off too
 earlier() { # FROM TO
     awk -v from="$1" -v to="$2" 'BEGIN { done = 0 }
-        /^#A saved / && !done { done = 1; sub(from, to); sub(/ 0 0 0;$/, ";") } { print }' saved.pd >parent.pd
+        /^#A saved / && !done { done = 1; NF = 2 + 101; $0 = $0; sub(from, to); $0 = $0 ";" }
+        { print }' saved.pd >parent.pd
 }
 earlier '^#A saved 4 ' '#A saved 3 '
 run driver_open.pd format3.log
@@ -186,8 +205,7 @@ grep -q -i -E 'error|not restored' format1.log && fail "a format 1 setting was r
 "$check" same open.wav 0 5
 # a make-up gain of +6 dB written the panel's way (6 = 384 * 65536 * 2^-22):
 # restored, A is its levels times 10^(6/20)
-awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; sub(/ 0 0 0 0 0 0;$/, " -22 384 0 0 0 0;") } { print }' \
-    saved.pd >parent.pd
+fields 98 -22 99 384 100 0 <saved.pd >parent.pd
 run driver_open.pd makeup.log
 grep -q -i -E 'error|not restored' makeup.log && fail "a saved make-up gain was refused"
 "$check" scaled open.wav 0 2 1.9952623149688795
@@ -211,8 +229,8 @@ typed() { # DRIVER NAME FIRST-REPORT SECOND-REPORT GLIDE-AND-MAKEUP-TRIPLES
     grep -q -i -E 'error|not restored|marblit-ui~:' "$2.log" && fail "$2: a typed value got a console line"
     [ "$(grep '^typed:' "$2.log")" = "$(printf 'typed: %s\ntyped: %s' "$3" "$4")" ] ||
         fail "$2: the typed levels were not held to their box's range"
-    [ "$(grep '^#A saved ' typed_parent.pd | awk '{ print $5, $6, $7, $(NF-5), $(NF-4), $(NF-3), $NF }')" = \
-        "$5 1;" ] || fail "$2: a typed glide or make-up gain was not held to its range, or the curve not saved on"
+    [ "$(grep '^#A saved ' typed_parent.pd | awk '{ print $5, $6, $7, $101, $102, $103, $106 }')" = \
+        "$5 1" ] || fail "$2: a typed glide or make-up gain was not held to its range, or the curve not saved on"
     timeout 120 "$pd" -nogui -noaudio -batch -noprefs -path "$objects" -open typed_parent.pd \
         -send "pd quit" >"$2-open.log" 2>&1 || fail "Pd ended badly reopening typed_parent.pd"
     cat "$2-open.log"
@@ -255,7 +273,27 @@ run curve.pd curve-message.log
 [ "$(grep -c -i error curve-message.log)" -eq 4 ] || fail "other errors with the curves"
 grep -q '^GraphicEQ: 20 -3; ' written.txt || fail "the written curve file is not the GraphicEQ of the levels"
 
-# 6. two channels through one panel (Pd 0.54 and later)
+# 6. presets and the A/B switch (driver_presets.pd, then reopened by
+# driver_presets_open.pd): each recall reports the levels stored, an empty
+# slot gets its line, and the slots and the switch's side come back
+cp "$here"/presets_parent.pd "$here"/driver_presets.pd "$here"/driver_presets_open.pd "$work/"
+run driver_presets.pd presets.log
+run driver_presets_open.pd presets-open.log
+X="0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 0" Y="0 -1 -2 0 -1 -2 0 -1 -2 0 -1 -2 0 -1 -2 0 -1 -2 0 -1 -2 0 -1 -2 0 -1 -2 0 -1 -2 0" Z="7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7"
+[ "$(grep '^presets:' presets.log | sed 's/^presets: //' | tr '\n' /)" = "$X/$Y/$X/$Y/$Z/$Y/$Z/$Y/$Z/" ] ||
+    { cat presets.log; fail "the presets and the A/B switch did not recall what they held"; }
+[ "$(grep -c '^marblit-ui~: preset 5 is empty$' presets.log)" -eq 1 ] || fail "an empty preset got no line"
+[ "$(grep '^presets:' presets-open.log | sed 's/^presets: //' | tr '\n' /)" = "$Z/$Y/$X/" ] ||
+    { cat presets-open.log; fail "the reopened panel did not keep its presets and A/B settings"; }
+grep -q -i -E 'error|not restored' presets.log presets-open.log && fail "errors with the presets"
+# a slot's flag that is not what the panel writes: that slot left empty
+awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; $(104 + 3) = 7 } { print }' presets_parent.pd \
+    >presets_edited.pd && mv presets_edited.pd presets_parent.pd
+run driver_presets_open.pd presets-edited.log
+grep -q '^marblit-ui~: saved preset 1 is not what the panel writes: left empty' presets-edited.log ||
+    fail "a preset's flag that the panel does not write got no line"
+
+# 7. two channels through one panel (Pd 0.54 and later)
 if [ "$multichannel" = multichannel ]; then
     "$make_input" make input.wav 2 >/dev/null
     run multichannel.pd mc.log
