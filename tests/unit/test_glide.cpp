@@ -333,23 +333,30 @@ TEST(GlideSteps, ModeSwitchesFadeWithoutAClick) {
     const double rate = 48000;
     const std::vector<float> smile = {6, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                       0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6};
-    for (bool on : {true, false}) {
+    // switched on, switched off, and switched on then back 320 samples into
+    // the fade (which turns it around where it is: u becomes 1 - u)
+    const struct {
+        const char *name;
+        float from, to;
+        int back; // the block the switch goes back, or 0
+    } cases[] = {{"on", 0, 1, 0}, {"off", 1, 0, 0}, {"on, then back 320 samples in", 0, 1, 205}};
+    for (const auto &c : cases) {
         std::vector<t_marblit *> objects;
         std::vector<std::vector<t_sample>> outs(2, std::vector<t_sample>(n)), taken(2);
         std::vector<t_sample> in(n);
         std::vector<host::Scheduled> runs;
         for (int i = 0; i < 2; ++i) {
             t_marblit *x = host::Create(host::Floats(smile));
-            host::Send(x, "accurate", host::Floats({on ? 0.0f : 1.0f}));
+            host::Send(x, "accurate", host::Floats({c.from}));
             host::Send(x, "glide", host::Floats({i == 0 ? 20.0f : 0.0f}));
             runs.push_back(host::StartDsp(x, float(rate), n, in.data(), outs[size_t(i)].data()));
             objects.push_back(x);
         }
         long sample = 0;
         for (int b = 0; b < 200 + after; ++b) {
-            if (b == 200)
+            if (b == 200 || (c.back && b == c.back))
                 for (t_marblit *x : objects)
-                    host::Send(x, "accurate", host::Floats({on ? 1.0f : 0.0f}));
+                    host::Send(x, "accurate", host::Floats({b == 200 ? c.to : c.from}));
             for (t_sample &v : in)
                 v = t_sample(0.5 * std::sin(2.0 * M_PI * 300.0 * double(sample++) / rate));
             for (int i = 0; i < 2; ++i) {
@@ -358,16 +365,16 @@ TEST(GlideSteps, ModeSwitchesFadeWithoutAClick) {
                     taken[size_t(i)].insert(taken[size_t(i)].end(), outs[size_t(i)].begin(),
                                             outs[size_t(i)].end());
             }
-            if (b < 200 + 960 / n) // the fade's 960 samples
-                continue;
+            if (b < 200 + 960 / n || c.back) // the fade's 960 samples (back: the
+                continue;                    // step restarted the plain bank)
             for (int j = 0; j < n; ++j)
                 ASSERT_EQ(Bits(outs[0][size_t(j)]), Bits(outs[1][size_t(j)])) << "block " << b;
         }
         const double quieter =
             10.0 * std::log10(EnergyAbove5k(taken[1], rate) / EnergyAbove5k(taken[0], rate));
         std::printf("switching %s with a 20 ms fade: %.1f dB less energy above 5 kHz than a step\n",
-                    on ? "on" : "off", quieter);
-        EXPECT_GE(quieter, 40.0) << (on ? "on" : "off");
+                    c.name, quieter);
+        EXPECT_GE(quieter, 40.0) << c.name;
         for (t_marblit *x : objects)
             host::Destroy(x);
     }
