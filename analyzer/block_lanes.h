@@ -1,6 +1,6 @@
 // The analyzer's bands over one group's samples (the arithmetic of
 // block.h), written once over a lane set and compiled once per instruction
-// set: the reference (ScalarLanes, below) in block.cpp, the vector routines
+// set: the reference (ScalarLanes, simd/lanes_scalar.h) in block.cpp, the vector routines
 // in analyzer/simd/. Include it only from those files, inside nothing:
 // everything here has internal linkage.
 //
@@ -12,20 +12,9 @@
 #define MARBLIT_ANALYZER_BLOCK_LANES_H
 
 #include "routines.h"
+#include "simd/lanes_scalar.h"
 
 namespace {
-
-// One double a "vector": the reference.
-struct ScalarLanes {
-    using Doubles = double;
-    static constexpr int kWidth = 1;
-    static double Load(const double *p) { return *p; }
-    static void Store(double *p, double v) { *p = v; }
-    static double Broadcast(double v) { return v; }
-    static double Add(double a, double b) { return a + b; }
-    static double Sub(double a, double b) { return a - b; }
-    static double Mul(double a, double b) { return a * b; }
-};
 
 template <class L> struct BandLanes {
     using D = typename L::Doubles;

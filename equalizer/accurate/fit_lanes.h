@@ -1,5 +1,5 @@
 // The refit's weighted least-squares solve, written once over the lane
-// operations (an instruction set's lane set, simd/, or ScalarLanes below
+// operations (an instruction set's lane set, simd/, or ScalarLanes, simd/lanes_scalar.h
 // for the reference) and compiled once per instruction set. Include it only from
 // fit.cpp and the vector routines' files, inside nothing.
 //
@@ -38,20 +38,9 @@
 // the one split sum (4.) has the same four partial sums on every width. So
 // the solution is the same bits on every path.
 #include "accurate/fit.h"
+#include "simd/lanes_scalar.h"
 
 namespace {
-
-// The reference's "vectors": one double.
-struct ScalarLanes {
-    using Doubles = double;
-    static constexpr int kWidth = 1;
-    static double Load(const double *p) { return *p; }
-    static void Store(double *p, double v) { *p = v; }
-    static double Broadcast(double v) { return v; }
-    static double Add(double a, double b) { return a + b; }
-    static double Sub(double a, double b) { return a - b; }
-    static double Mul(double a, double b) { return a * b; }
-};
 
 template <class L> struct FitLanes {
     static constexpr int W = L::kWidth;
