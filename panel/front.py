@@ -6,6 +6,7 @@ from settings import (
     SLIDER_Y, TEXT, WIDTH
 )
 from canvas import Canvas
+from draw import draw_controls, draw_display
 
 
 def panel(c):
@@ -42,6 +43,7 @@ def panel(c):
     c.graph(SLIDER_X0, CURVE_Y, [
         "#X array \\$0-curve 301 float 8;",
         "#X coords 0 24 300 -24 %d %d 1 0 0;" % (CURVE_W, CURVE_H)])
+    draw_display(c)  # over the curve, hidden until drawing is switched on
     # says why there is no curve (switched off, or DSP off); empty while drawn
     c.obj(SLIDER_X0 + CURVE_W // 2 - 60, CURVE_Y + CURVE_H // 2 - 14,
           "cnv 1 1 1 empty \\$0-curve-note empty 0 6 0 10 %s %s 0" % (BACK, TEXT))
@@ -50,6 +52,7 @@ def panel(c):
     analyzer_controls(c, CURVE_Y + CURVE_H + 10)
     from presets import presets_controls
     presets_controls(c, CURVE_Y + CURVE_H + 28)
+    draw_controls(c, 330, CURVE_Y + CURVE_H + 28)
 
 
 def analyzer_display(c):

@@ -48,6 +48,7 @@ from canvas import Canvas  # noqa: E402
 from analyzer import analyzer  # noqa: E402
 from curve import curve, curve_levels  # noqa: E402
 from presets import presets  # noqa: E402
+from draw import draw  # noqa: E402
 from front import controls, makeup, panel  # noqa: E402
 from load import load  # noqa: E402
 from requests import requests  # noqa: E402
@@ -111,6 +112,7 @@ def logic(c):
         ("curve-levels", curve_levels(), "the curve's levels and offset"),
         ("curve", curve(), "the measured response curve"),
         ("presets", presets(), "eight presets and the A/B switch"),
+        ("draw", draw(), "painting the levels across the bands"),
         ("tables", tables(), "the levels \\, the next levels \\, the saved levels"),
     ]
     for k, (name, canvas, comment) in enumerate(groups):

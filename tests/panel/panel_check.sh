@@ -29,7 +29,8 @@
 #     read back) through the inlet: the levels the object chooses, and each
 #     refused one with the object's line;
 #  6. presets and the A/B switch: stored, recalled, an empty one's line,
-#     saved and reopened, a saved flag edited;
+#     saved and reopened, a saved flag edited; and drawing across the
+#     bands, by the array's messages;
 #  7. in a host with multichannel signals, two channels through one panel.
 #   panel_check.sh PD WORK OBJECTS CHECK_PLATFORM CHECK_PANEL [multichannel]
 # multichannel: the host has multichannel signals (Pd 0.54 and later), so
@@ -292,6 +293,20 @@ awk 'BEGIN { done = 0 } /^#A saved / && !done { done = 1; $(104 + 3) = 7 } { pri
 run driver_presets_open.pd presets-edited.log
 grep -q '^marblit-ui~: saved preset 1 is not what the panel writes: left empty' presets-edited.log ||
     fail "a preset's flag that the panel does not write got no line"
+
+# 6b. drawing across the bands (driver_draw.pd, by the array's messages):
+# each poll that finds moved points makes one change, the drawn values held
+# to the sliders' range and steps, every other band kept exactly (a level
+# beyond the frame too); a point rounded back to its level changes nothing;
+# nothing is taken while drawing is off, and turning it on shows the levels
+cp "$here"/presets_parent.pd "$here"/driver_draw.pd "$work/"
+run driver_draw.pd draw.log
+zeros() { printf ' 0%.0s' $(seq "$1"); }
+ones() { printf ' 1%.0s' $(seq "$1"); }
+expected="-100$(zeros 30)/-100 0 0 12.5 -24$(zeros 26)/$(ones 31 | cut -c2-)/1 1 1 1 1 1 -7.5$(ones 24)/"
+[ "$(grep '^presets:' draw.log | sed 's/^presets: //' | tr '\n' /)" = "$expected" ] ||
+    { cat draw.log; fail "the drawn points did not become the changes expected"; }
+grep -q -i error draw.log && fail "errors while drawing"
 
 # 7. two channels through one panel (Pd 0.54 and later)
 if [ "$multichannel" = multichannel ]; then
