@@ -157,6 +157,7 @@ TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
         Levels levels;
         double bound;
         bool every_rate;
+        double between = 1.5; // from the neighbours' range, between two centres
     };
     std::vector<Case> cases = {
         {"every band 0 dB", Flat(0), 0.05, true},
@@ -177,6 +178,16 @@ TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
         cases.push_back({"random walk " + std::to_string(i), Walk(g), 0.15, false});
     for (int i = 0; i < 6; ++i)
         cases.push_back({"rough " + std::to_string(i), Rough(g), 0.5, i == 0});
+    // Deep single dips, every band in turn, and the lowest two together: the
+    // settings whose solve comes nearest to leaving a step out (the largest
+    // rotation the fit takes, 1 - 1e-9). Their bounds are what the layout of
+    // resonators reaches today (1.13 dB at band 29 at 44.1 kHz; the notch up
+    // to 1.93 dB below -60 between centres), a guard until it reaches more.
+    for (int band = 0; band < kBandCount; ++band)
+        cases.push_back({"band " + std::to_string(band) + " at -60 dB", With(Flat(0), band, -60),
+                         1.2, true, 2.0});
+    cases.push_back(
+        {"bands 0 and 1 at -60 dB", With(With(Flat(0), 0, -60), 1, -60), 1.2, true, 2.0});
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 96000.0f}) {
         for (const Case &c : cases) {
             if (rate != 48000.0f && !c.every_rate)
@@ -185,7 +196,7 @@ TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
             const Errors e = Measure(x);
             const std::string what = c.name + " at " + std::to_string(int(rate)) + " Hz";
             EXPECT_LE(e.points, c.bound) << what;
-            EXPECT_LE(e.between, 1.5) << what;
+            EXPECT_LE(e.between, c.between) << what;
             EXPECT_LE(e.below, 3.0) << what;
             host::Destroy(x);
         }

@@ -323,57 +323,77 @@ double EnergyAbove5k(const std::vector<t_sample> &x, double rate) {
     return energy;
 }
 
-// Switching the mode with a glide time set fades from one structure to the
-// other: on a steady 300 Hz sine, the energy above 5 kHz around the switch
-// is at least 40 dB below that of the same switch as a step, both ways.
-// After the fade the output is the new structure's alone, bit for bit.
-TEST(GlideSteps, ModeSwitchesFadeWithoutAClick) {
+// A change with a glide time set moves without a click: on a steady 300 Hz
+// sine, the energy above 5 kHz around the change is at least 40 dB below
+// that of the same messages as steps. A mode switch fades from one
+// structure to the other (both ways, and turned around 320 samples in,
+// where u becomes 1 - u); a level change five blocks into a glide starts
+// from where the glide is, in either mode. Once everything has settled the
+// output is the steps' alone, bit for bit.
+TEST(GlideSteps, ChangesDuringGlidesAndFadesDoNotClick) {
     host::Load();
-    const int n = 64, before = 32, after = 32; // blocks around the switch
+    const int n = 64, first = 200, before = 32, after = 32; // blocks around the change
     const double rate = 48000;
     const std::vector<float> smile = {6, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                       0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6};
-    // switched on, switched off, and switched on then back 320 samples into
-    // the fade (which turns it around where it is: u becomes 1 - u)
+    using Event = std::pair<int, std::pair<const char *, std::vector<float>>>; // block, message
     const struct {
         const char *name;
-        float from, to;
-        int back; // the block the switch goes back, or 0
-    } cases[] = {{"on", 0, 1, 0}, {"off", 1, 0, 0}, {"on, then back 320 samples in", 0, 1, 205}};
+        float accurate; // the mode before the events
+        std::vector<Event> events;
+        int settled; // the block from which the output is the steps', or 0 (a
+                     // step restarts the plain bank)
+    } cases[] = {
+        {"switching on with a 20 ms fade", 0, {{first, {"accurate", {1}}}}, first + 960 / n},
+        {"switching off with a 20 ms fade", 1, {{first, {"accurate", {0}}}}, first + 960 / n},
+        {"switching on, then back 320 samples in",
+         0,
+         {{first, {"accurate", {1}}}, {first + 5, {"accurate", {0}}}},
+         0},
+        {"accurate: 320 Hz to +12 dB, then to -12 dB 320 samples in",
+         1,
+         {{first, {"list", {12, 12}}}, {first + 5, {"list", {12, -12}}}},
+         first + 5 + 960 / n},
+        {"plain: 320 Hz to +12 dB, then to -12 dB 320 samples in",
+         0,
+         {{first, {"list", {12, 12}}}, {first + 5, {"list", {12, -12}}}},
+         first + 5 + 960 / n},
+    };
     for (const auto &c : cases) {
         std::vector<t_marblit *> objects;
         std::vector<std::vector<t_sample>> outs(2, std::vector<t_sample>(n)), taken(2);
         std::vector<t_sample> in(n);
         std::vector<host::Scheduled> runs;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i) { // gliding, then stepping
             t_marblit *x = host::Create(host::Floats(smile));
-            host::Send(x, "accurate", host::Floats({c.from}));
+            host::Send(x, "accurate", host::Floats({c.accurate}));
             host::Send(x, "glide", host::Floats({i == 0 ? 20.0f : 0.0f}));
             runs.push_back(host::StartDsp(x, float(rate), n, in.data(), outs[size_t(i)].data()));
             objects.push_back(x);
         }
         long sample = 0;
-        for (int b = 0; b < 200 + after; ++b) {
-            if (b == 200 || (c.back && b == c.back))
-                for (t_marblit *x : objects)
-                    host::Send(x, "accurate", host::Floats({b == 200 ? c.to : c.from}));
+        for (int b = 0; b < first + after; ++b) {
+            for (const Event &e : c.events)
+                if (e.first == b)
+                    for (t_marblit *x : objects)
+                        host::Send(x, e.second.first, host::Floats(e.second.second));
             for (t_sample &v : in)
                 v = t_sample(0.5 * std::sin(2.0 * M_PI * 300.0 * double(sample++) / rate));
             for (int i = 0; i < 2; ++i) {
                 host::RunBlock(runs[size_t(i)]);
-                if (b >= 200 - before)
+                if (b >= first - before)
                     taken[size_t(i)].insert(taken[size_t(i)].end(), outs[size_t(i)].begin(),
                                             outs[size_t(i)].end());
             }
-            if (b < 200 + 960 / n || c.back) // the fade's 960 samples (back: the
-                continue;                    // step restarted the plain bank)
+            if (!c.settled || b < c.settled)
+                continue;
             for (int j = 0; j < n; ++j)
-                ASSERT_EQ(Bits(outs[0][size_t(j)]), Bits(outs[1][size_t(j)])) << "block " << b;
+                ASSERT_EQ(Bits(outs[0][size_t(j)]), Bits(outs[1][size_t(j)]))
+                    << c.name << ", block " << b;
         }
         const double quieter =
             10.0 * std::log10(EnergyAbove5k(taken[1], rate) / EnergyAbove5k(taken[0], rate));
-        std::printf("switching %s with a 20 ms fade: %.1f dB less energy above 5 kHz than a step\n",
-                    c.name, quieter);
+        std::printf("%s: %.1f dB less energy above 5 kHz than steps\n", c.name, quieter);
         EXPECT_GE(quieter, 40.0) << c.name;
         for (t_marblit *x : objects)
             host::Destroy(x);
