@@ -17,6 +17,7 @@
 extern "C" {
 __attribute__((weak)) t_method sys_getfunbyname(const char *name);
 __attribute__((weak)) void signal_setmultiout(t_signal **sig, int nchans);
+__attribute__((weak)) t_pdinstance *pd_getinstance(void);
 }
 #endif
 
@@ -31,8 +32,10 @@ namespace {
 
 using SetMultiout = void (*)(t_signal **, int);
 using GetFunByName = t_method (*)(const char *);
+using GetInstance = t_pdinstance *(*)();
 
 SetMultiout set_multiout = nullptr;
+GetInstance get_instance = nullptr;
 
 template <typename To, typename From> To Cast(From f) {
     static_assert(sizeof(To) == sizeof(From), "function pointers of one size");
@@ -59,12 +62,24 @@ GetFunByName HostLookup() {
 SetMultiout HostSetMultiout() {
     return Cast<SetMultiout>(FindInHost("signal_setmultiout"));
 }
+GetInstance HostGetInstance() {
+    return Cast<GetInstance>(FindInHost("pd_getinstance"));
+}
 #else
 GetFunByName HostLookup() {
+#if defined(__EMSCRIPTEN__)
+    // Pd's lookup goes through dlopen, which a web build of Pd that links
+    // the module in has not: there the weak references serve alone.
+    return nullptr;
+#else
     return sys_getfunbyname;
+#endif
 }
 SetMultiout HostSetMultiout() {
     return signal_setmultiout;
+}
+GetInstance HostGetInstance() {
+    return pd_getinstance;
 }
 #endif
 
@@ -73,6 +88,11 @@ SetMultiout HostSetMultiout() {
 void marblit_find_host_features() {
     const GetFunByName lookup = HostLookup();
     set_multiout = lookup ? Cast<SetMultiout>(lookup("signal_setmultiout")) : HostSetMultiout();
+    get_instance = lookup ? Cast<GetInstance>(lookup("pd_getinstance")) : HostGetInstance();
+}
+
+const void *marblit_host_instance() {
+    return get_instance ? get_instance() : nullptr;
 }
 
 bool marblit_host_multichannel() {

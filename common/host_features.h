@@ -2,6 +2,9 @@
 // when the module is loaded, never by a reference the loader must resolve:
 // a module that names a function Pd 0.53 lacks would not load there.
 //
+// Instances: a Pd built for several instances at once (libpd in plug-in
+// hosts) exports pd_getinstance, which tells which one runs on this thread.
+//
 // Multichannel signals (Pd 0.54 and later): a signal carries s_nchans
 // channels one after another, s_length samples each, from s_vec, and an
 // object of a class flagged CLASS_MULTICHANNEL makes its own output signal
@@ -34,5 +37,8 @@ int marblit_signal_channels(const t_signal *signal);
 // Makes the output signal sp[1] `channels` wide, where the host has
 // multichannel signals (it then leaves the output to the object).
 void marblit_set_output_channels(t_signal **sp, int channels);
+// The Pd instance running on this thread, in a Pd built for several
+// instances (pd_getinstance, PDINSTANCE); null in a Pd of one instance.
+const void *marblit_host_instance();
 
 #endif

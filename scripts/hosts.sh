@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds or fetches the Pd hosts the tests load the module in, each once,
 # cached under build/hosts/ (a finished host is not built again):
-#   scripts/hosts.sh [pd pd64 libpd windows arm64 armhf]   (default: all)
+#   scripts/hosts.sh [pd pd64 libpd libpd-multi windows arm64 armhf]   (default: all)
 #
 #   pd       Pd 0.56-5, single precision, from its source archive
 #   pd64     the same, built for double-precision samples (--with-floatsize=64)
 #   libpd    libpd 0.56-5, the library that embeds Pd in an application
+#   libpd-multi  the same built for several instances at once, as plug-in
+#            hosts build it (--enable-libpd-instance: PDINSTANCE, PDTHREADS)
 #   windows  Pd 0.56-5 for Windows x64, cross-built with mingw-w64 (run by wine)
 #   arm64    Debian's Pd 0.53.1 for arm64, with its libraries (run by qemu)
 #   armhf    the same for 32-bit ARM with hard float
@@ -57,10 +59,12 @@ build_pd() { # NAME [configure options]
         make -C src -j "$jobs" convenience-links >make.log 2>&1)
 }
 
-build_libpd() {
-    unpack libpd
-    (cd "$hosts/libpd" &&
-        ./configure "${common[@]}" --enable-libpd --disable-libpd-utils >configure.log 2>&1 &&
+build_libpd() { # NAME [configure options]
+    local name=$1
+    shift
+    unpack "$name"
+    (cd "$hosts/$name" &&
+        ./configure "${common[@]}" --enable-libpd --disable-libpd-utils "$@" >configure.log 2>&1 &&
         make -C src -j "$jobs" libpd.la >make.log 2>&1)
 }
 
@@ -103,7 +107,7 @@ one() {
     local host=$1
     [ -f "$hosts/$host.done" ] && return 0
     case "$host" in
-    pd | pd64 | libpd | windows)
+    pd | pd64 | libpd | libpd-multi | windows)
         if [ ! -f "$source_archive" ]; then
             echo "hosts.sh: skipping $host: the Pd $version source archive is absent ($source_archive)"
             return 0
@@ -111,7 +115,7 @@ one() {
         ;;
     arm64 | armhf) ;;
     *)
-        echo "hosts.sh: unknown host '$host' (pd pd64 libpd windows arm64 armhf)" >&2
+        echo "hosts.sh: unknown host '$host' (pd pd64 libpd libpd-multi windows arm64 armhf)" >&2
         exit 2
         ;;
     esac
@@ -119,7 +123,8 @@ one() {
     case "$host" in
     pd) build_pd pd || status=$? ;;
     pd64) build_pd pd64 --with-floatsize=64 || status=$? ;;
-    libpd) build_libpd || status=$? ;;
+    libpd) build_libpd libpd || status=$? ;;
+    libpd-multi) build_libpd libpd-multi --enable-libpd-instance || status=$? ;;
     windows) build_windows || status=$? ;;
     arm64 | armhf) fetch_debian "$host" || status=$? ;;
     esac
@@ -132,14 +137,14 @@ one() {
 }
 
 selected=("$@")
-[ ${#selected[@]} -gt 0 ] || selected=(pd pd64 libpd windows arm64 armhf)
+[ ${#selected[@]} -gt 0 ] || selected=(pd pd64 libpd libpd-multi windows arm64 armhf)
 # The hosts built from source side by side (their configure scripts run on
 # one core each), after one autogen; the Debian ones one after the other
 # (apt takes one at a time).
 from_source=() fetched=()
 for host in "${selected[@]}"; do
     case "$host" in
-    pd | pd64 | libpd | windows) from_source+=("$host") ;;
+    pd | pd64 | libpd | libpd-multi | windows) from_source+=("$host") ;;
     *) fetched+=("$host") ;;
     esac
 done

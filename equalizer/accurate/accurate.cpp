@@ -1,5 +1,6 @@
 // Accurate mode's switch, refits, coefficient glides and fades (accurate.h).
 #include "accurate/accurate.h"
+#include "accurate/workspace.h"
 #include "glide.h"
 #include "memory.h"
 #include "simd/routines.h"
@@ -54,10 +55,10 @@ marblit_fit_solver Solver(const t_marblit *x) {
 // The refit of the record's levels, stepped to or glided to.
 void Refit(t_marblit *x, bool step) {
     marblit_accurate &a = *x->accurate;
-    if (!a.basis)
+    if (!a.basis || !a.workspace)
         return;
     marblit_coefficients fitted;
-    marblit_accurate_fit(*a.basis, x->levels, Solver(x), fitted);
+    marblit_accurate_fit(*a.basis, *a.workspace, x->levels, Solver(x), fitted);
     if (!step && !std::memcmp(&fitted, &a.target, sizeof fitted))
         return; // the same bits: the glide in progress, if any, keeps its course
     const double length = step ? 0.0 : marblit_change_length(x);
@@ -109,8 +110,10 @@ bool Create(t_marblit *x) {
     if (!a)
         return false;
     std::memset(a, 0, sizeof *a);
+    a->workspace = marblit_workspace_acquire();
     x->accurate = a;
-    if (!SizeSectionState(x, x->channels)) {
+    if (!a->workspace || !SizeSectionState(x, x->channels)) {
+        marblit_workspace_release(a->workspace);
         marblit_release(a);
         x->accurate = nullptr;
         return false;
@@ -191,6 +194,7 @@ void marblit_accurate_release(t_marblit *x) {
     }
     if (x->accurate) {
         marblit_basis_release(x->accurate->basis);
+        marblit_workspace_release(x->accurate->workspace);
         marblit_release(x->accurate);
         x->accurate = nullptr;
     }

@@ -26,8 +26,9 @@
 #include "accurate/fit.h"
 
 struct marblit_accurate {
-    marblit_basis *basis;       // for the sample rate of the last DSP start; null before
-    double a1[kResonatorLanes]; // the basis's poles, where the block routines read them
+    marblit_basis *basis;           // for the sample rate of the last DSP start; null before
+    marblit_fit_scratch *workspace; // the refit's, its Pd instance's (workspace.h)
+    double a1[kResonatorLanes];     // the basis's poles, where the block routines read them
     double a2[kResonatorLanes];
     marblit_coefficients target; // the fit of the levels
     marblit_coefficients from;   // the coefficient glide (above)

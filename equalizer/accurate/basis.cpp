@@ -296,7 +296,6 @@ marblit_basis *marblit_basis_acquire(const t_marblit *x) {
         return nullptr;
     b->rate = x->sample_rate;
     b->users = 1;
-    b->scratch_held = 0;
     MakeBasis(*b, x);
     bases[slot] = b;
     return b;

@@ -27,8 +27,9 @@
 //    slope through the discrete Hilbert kernel (integrated once per sample
 //    rate, so the phase is a fixed linear map of the knots);
 //  - the poles, the fit's columns at the grid and the table of
-//    1 / (1 - pole_k conj(pole_i)) the solve's factor needs (fit_lanes.h);
-//  - the refit's scratch, held by one refit at a time.
+//    1 / (1 - pole_k conj(pole_i)) the solve's factor needs (fit_lanes.h).
+// A basis is only read once made: refits at one rate in several Pd
+// instances share it, each with its own scratch (workspace.h).
 #ifndef MARBLIT_ACCURATE_BASIS_H
 #define MARBLIT_ACCURATE_BASIS_H
 
@@ -53,8 +54,7 @@ constexpr double kBetweenWeight = 0.3;
 constexpr double kTopPole = 0.48;
 constexpr double kTopGrid = 0.49;
 
-// The refit's scratch: one per basis, held by one refit at a time (a host
-// with several instances may run them on several threads).
+// The refit's scratch: one per Pd instance (workspace.h).
 struct marblit_fit_scratch {
     double knot[kKnotCount];
     double row_weight[kGridLimit], target[kRowLimit];
@@ -90,8 +90,6 @@ struct marblit_basis {
     double response_re[kGridLimit][kUnknownLimit], response_im[kGridLimit][kUnknownLimit];
     // 1 / (1 - pole_k conj(pole_i)) in row k, from element k on.
     double reciprocal_re[kUnknownLimit][kUnknownLimit], reciprocal_im[kUnknownLimit][kUnknownLimit];
-    marblit_fit_scratch scratch;
-    char scratch_held; // set while a refit uses the scratch (see marblit_accurate_fit)
 };
 
 // The basis of that rate, shared: made (or found) and counted as used. The
@@ -102,9 +100,20 @@ marblit_basis *marblit_basis_acquire(const t_marblit *x);
 void marblit_basis_release(marblit_basis *basis);
 
 // Holds a flag for its scope, spinning while another thread holds it: for
-// the short, rare work on the bases' cache and a basis's scratch (never in
-// a block routine). A host with several instances may run them on several
-// threads, and those share the bases.
+// the short, rare work on the caches of bases and workspaces (a count and a
+// pointer; a new basis is made outside any refit), at DSP start and when
+// an object comes or goes, never in a block routine or a refit. A host with
+// several instances may run them on several threads, and those share the
+// caches.
+//
+// The ordering is what makes it a hold: taking the flag is an acquiring
+// read-modify-write, so nothing the holder reads of the cache can be read
+// before the flag is its own; giving it back is a releasing store, so every
+// write the holder made is seen by the next thread that takes it. Relaxed
+// ordering compiles to the same instructions on x86-64 but not on AArch64,
+// where the take must be an acquiring exclusive load (LDAXRB, or SWPAB with
+// LSE) and the clear a releasing store (STLRB): tests/check_instructions_arm64.sh
+// looks for both in the built module.
 class marblit_hold {
   public:
     explicit marblit_hold(char &flag) : flag_(flag) {

@@ -61,10 +61,8 @@ void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
 
 } // namespace
 
-void marblit_accurate_fit(marblit_basis &b, const float *levels, marblit_fit_solver solve,
-                          marblit_coefficients &out) {
-    const marblit_hold hold(b.scratch_held);
-    marblit_fit_scratch &s = b.scratch;
+void marblit_accurate_fit(const marblit_basis &b, marblit_fit_scratch &s, const float *levels,
+                          marblit_fit_solver solve, marblit_coefficients &out) {
     out.d = 0.0;
     for (int q = 0; q < kResonatorLanes; ++q)
         out.b0[q] = out.b1[q] = 0.0;

@@ -39,12 +39,11 @@ struct marblit_coefficients {
 using marblit_fit_solver = void (*)(const marblit_basis &, marblit_fit_scratch &);
 void marblit_fit_solve_reference(const marblit_basis &basis, marblit_fit_scratch &scratch);
 
-// The coefficients that follow `levels` (dB, one per band), by `solve`. A
-// refit on another thread with the same basis waits for this one (one
-// refit, tens of microseconds); the bases' cache is held the same way by
-// acquire and release. Nothing else waits: the block routines never touch
-// either.
-void marblit_accurate_fit(marblit_basis &basis, const float *levels, marblit_fit_solver solve,
-                          marblit_coefficients &out);
+// The coefficients that follow `levels` (dB, one per band), by `solve`,
+// in `scratch` (which no other refit may use meanwhile: one per Pd
+// instance, workspace.h). The basis is only read: refits on other threads
+// with the same basis never wait for this one.
+void marblit_accurate_fit(const marblit_basis &basis, marblit_fit_scratch &scratch,
+                          const float *levels, marblit_fit_solver solve, marblit_coefficients &out);
 
 #endif // MARBLIT_ACCURATE_FIT_H

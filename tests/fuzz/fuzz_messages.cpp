@@ -155,7 +155,7 @@ void CheckCoefficients(t_marblit *x) {
         return;
     const marblit_accurate &a = *x->accurate;
     marblit_coefficients fitted;
-    marblit_accurate_fit(*a.basis, x->levels, marblit_fit_solve_reference, fitted);
+    marblit_accurate_fit(*a.basis, *a.workspace, x->levels, marblit_fit_solve_reference, fitted);
     if (std::memcmp(&fitted, &a.target, sizeof fitted))
         Fail("the coefficients are not the fit of the levels");
     for (const marblit_coefficients *c : {&a.target, &a.from, &a.slope}) {

@@ -39,6 +39,7 @@ int outlet_token;
 const marblit_routine *forced_routine = nullptr;
 bool refuse_classes = false;
 bool multichannel_host = true;
+thread_local const void *running_instance = nullptr;
 
 // A signal record as Pd 0.54 and later lay it out, with room behind for the
 // fields the module's header may declare there.
@@ -58,6 +59,10 @@ void SetMultichannelHost(bool multichannel) {
 
 void RefuseClasses(bool refuse) {
     refuse_classes = refuse;
+}
+
+void SetInstance(const void *instance) {
+    running_instance = instance;
 }
 
 void ForceRoutine(const char *name) {
@@ -351,9 +356,15 @@ void clock_free(t_clock *c) {
     delete c;
 }
 
+t_pdinstance *pd_getinstance(void) {
+    return static_cast<t_pdinstance *>(const_cast<void *>(host::running_instance));
+}
+
 t_method sys_getfunbyname(const char *name) {
     if (host::multichannel_host && std::string(name) == "signal_setmultiout")
         return reinterpret_cast<t_method>(signal_setmultiout);
+    if (std::string(name) == "pd_getinstance")
+        return reinterpret_cast<t_method>(pd_getinstance);
     return nullptr;
 }
 

@@ -65,6 +65,11 @@ void RefuseClasses(bool refuse);
 // the host, one channel wide, and the signal record has no channel count
 // (the place where newer Pd keeps it holds another field).
 void SetMultichannelHost(bool multichannel);
+// The Pd instance the double says runs on the calling thread, as
+// pd_getinstance of a Pd built for several instances tells it (found by
+// the module when it is set up): null, as in a Pd of one instance, until a
+// thread sets its own.
+void SetInstance(const void *instance);
 // How many times the object made its output with signal_setmultiout since
 // the last StartDsp, and with how many channels the last time.
 extern int multiout_calls, multiout_channels;

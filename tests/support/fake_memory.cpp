@@ -6,12 +6,14 @@
 // zeroed, which would hide it). The part a reallocation adds is not filled.
 #include "fake_host.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-int countdown = -1;
-int live = 0;
+// (atomic: the tests of several instances allocate on several threads)
+std::atomic<int> countdown{-1};
+std::atomic<int> live{0};
 
 bool Refuse() {
     if (countdown < 0)

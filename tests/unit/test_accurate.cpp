@@ -5,6 +5,7 @@
 // levels the structure cannot follow; refused messages and memory. And the
 // fit's own maths functions.
 #include "accurate/accurate.h"
+#include "accurate/workspace.h"
 #include "bits.h"
 #include "exact_math.h"
 #include "fake_host.h"
@@ -301,30 +302,96 @@ TEST_F(Accurate, LevelsItCannotFollowStayFiniteAndBounded) {
     }
 }
 
-// Refits on two threads with one basis (two host instances at one rate, as
-// a plugin host may run them) each get their own levels' coefficients: the
-// scratch is held by one refit at a time.
-TEST_F(Accurate, RefitsOnTwoThreadsShareTheBasisSafely) {
-    t_marblit *x = Make(Smile(), 48000);
-    marblit_basis &basis = *x->accurate->basis;
+// Several Pd instances, each on a thread of its own (a plug-in host's):
+// each instance's refits use its own workspace, so none waits on another's,
+// and each gets its own levels' coefficients, bit for bit. Meanwhile the
+// same threads drive the shared caches: each round acquires and releases
+// its instance's workspace, the basis at 48 kHz (which objects hold) and
+// one at 32 or 22.05 kHz (which nobody else holds: the threads make, share
+// and free them in turn); every acquire gets the one basis of its rate and
+// its own instance's workspace, every fit with a basis its coefficients,
+// and nothing is left over at the end.
+TEST_F(Accurate, InstancesOnThreadsRefitAndShareTheCaches) {
+    constexpr int kThreads = 6, kRounds = 60;
+    // The bases' cache keeps the last basis nobody uses: one at 8 kHz before
+    // and after, so that what is left over shows in the heap's count.
+    const auto keep_one = [this] {
+        t_marblit *x = host::Create();
+        host::StartDsp(x, 8000, 64, in, out);
+        marblit_basis_release(marblit_basis_acquire(x));
+        host::Destroy(x);
+    };
+    keep_one();
+    const int live = heap::Live();
+    int tags[kThreads];
+    t_marblit *objects[kThreads];
     std::mt19937 g(41);
-    const Levels levels[2] = {Rough(g), Zigzag(12, 0)};
-    marblit_coefficients expected[2];
-    for (int t = 0; t < 2; ++t)
-        marblit_accurate_fit(basis, levels[t].data(), marblit_fit_solve_reference, expected[t]);
-    int wrong[2] = {0, 0};
-    auto refit = [&](int t) {
-        for (int i = 0; i < 40; ++i) {
+    Levels levels[kThreads];
+    marblit_coefficients expected[kThreads];
+    for (int t = 0; t < kThreads; ++t) {
+        host::SetInstance(&tags[t]);
+        levels[t] = t == 0 ? Zigzag(12, 0) : Rough(g);
+        objects[t] = Make(Smile(), 48000);
+        marblit_accurate_fit(*objects[t]->accurate->basis, *objects[t]->accurate->workspace,
+                             levels[t].data(), marblit_fit_solve_reference, expected[t]);
+    }
+    host::SetInstance(nullptr);
+    // designed at the other rates, holding no basis
+    const float other_rates[2] = {32000, 22050};
+    t_marblit *others[2];
+    marblit_coefficients expected_other[2];
+    for (int k = 0; k < 2; ++k) {
+        others[k] = host::Create(host::Floats(Smile()));
+        host::StartDsp(others[k], other_rates[k], 64, in, out);
+        marblit_basis *b = marblit_basis_acquire(others[k]);
+        ASSERT_NE(b, nullptr);
+        marblit_accurate_fit(*b, *objects[0]->accurate->workspace, levels[0].data(),
+                             marblit_fit_solve_reference, expected_other[k]);
+        marblit_basis_release(b);
+    }
+    int wrong[kThreads] = {};
+    auto run = [&](int t) {
+        host::SetInstance(&tags[t]);
+        const marblit_accurate &a = *objects[t]->accurate;
+        for (int round = 0; round < kRounds; ++round) {
+            const int k = (round + t) % 2;
+            marblit_fit_scratch *w = marblit_workspace_acquire();
+            marblit_basis *b48 = marblit_basis_acquire(objects[t]);
+            marblit_basis *other = marblit_basis_acquire(others[k]);
+            wrong[t] +=
+                w != a.workspace || b48 != a.basis || !other || other->rate != other_rates[k];
             marblit_coefficients got;
-            marblit_accurate_fit(basis, levels[t].data(), marblit_fit_solve_reference, got);
+            marblit_accurate_fit(*a.basis, *a.workspace, levels[t].data(),
+                                 marblit_fit_solve_reference, got);
             wrong[t] += std::memcmp(&got, &expected[t], sizeof got) != 0;
+            if (other) {
+                marblit_accurate_fit(*other, *a.workspace, levels[0].data(),
+                                     marblit_fit_solve_reference, got);
+                wrong[t] += std::memcmp(&got, &expected_other[k], sizeof got) != 0;
+            }
+            marblit_basis_release(other);
+            marblit_basis_release(b48);
+            marblit_workspace_release(w);
         }
     };
-    std::thread other(refit, 1);
-    refit(0);
-    other.join();
-    EXPECT_EQ(wrong[0] + wrong[1], 0);
-    host::Destroy(x);
+    std::vector<std::thread> threads;
+    for (int t = 1; t < kThreads; ++t)
+        threads.emplace_back(run, t);
+    run(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    host::SetInstance(nullptr);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
+        for (int u = 0; u < t; ++u)
+            EXPECT_NE(objects[t]->accurate->workspace, objects[u]->accurate->workspace);
+    }
+    for (t_marblit *x : objects)
+        host::Destroy(x);
+    for (t_marblit *x : others)
+        host::Destroy(x);
+    keep_one();
+    EXPECT_EQ(heap::Live(), live) << "a basis or a workspace left over";
 }
 
 // A level message refits once the logical time is over (its clock), one

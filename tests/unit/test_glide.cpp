@@ -304,22 +304,29 @@ TEST(GlideSteps, AccurateGlidesEndOnTheirOwnOnTheStepsOutput) {
         host::Destroy(x);
 }
 
-// The energy above 5 kHz of a Hann-windowed stretch of output.
+// The energy above 5 kHz of a Hann-windowed stretch of output (a power of
+// two long), from its spectrum by a radix-2 transform.
 double EnergyAbove5k(const std::vector<t_sample> &x, double rate) {
     const size_t n = x.size();
-    std::vector<double> windowed(n);
-    for (size_t j = 0; j < n; ++j)
-        windowed[j] = (0.5 - 0.5 * std::cos(2.0 * M_PI * double(j) / double(n))) * double(x[j]);
-    double energy = 0;
-    for (size_t k = size_t(5000.0 / rate * double(n)); k <= n / 2; ++k) {
-        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * double(k) / double(n));
-        std::complex<double> sum = 0, turn = 1;
-        for (size_t j = 0; j < n; ++j) {
-            sum += windowed[j] * turn;
-            turn *= step;
-        }
-        energy += std::norm(sum);
+    std::vector<std::complex<double>> v(n);
+    for (size_t j = 0, r = 0; j < n; ++j) { // in bit-reversed order
+        v[r] = (0.5 - 0.5 * std::cos(2.0 * M_PI * double(j) / double(n))) * double(x[j]);
+        size_t bit = n >> 1;
+        for (; r & bit; bit >>= 1)
+            r ^= bit;
+        r |= bit;
     }
+    for (size_t half = 1; half < n; half <<= 1)
+        for (size_t start = 0; start < n; start += 2 * half)
+            for (size_t k = 0; k < half; ++k) {
+                const std::complex<double> t =
+                    std::polar(1.0, -M_PI * double(k) / double(half)) * v[start + half + k];
+                v[start + half + k] = v[start + k] - t;
+                v[start + k] += t;
+            }
+    double energy = 0;
+    for (size_t k = size_t(5000.0 / rate * double(n)); k <= n / 2; ++k)
+        energy += std::norm(v[k]);
     return energy;
 }
 

@@ -307,8 +307,10 @@ TEST_P(Kernels, FitBitIdenticalToTheReference) {
         for (int setting = 0; setting < 8; ++setting) {
             const std::vector<float> levels = RandomLevels(generator);
             marblit_coefficients expected, got;
-            marblit_accurate_fit(basis, levels.data(), marblit_fit_solve_reference, expected);
-            marblit_accurate_fit(basis, levels.data(), GetParam()->fit, got);
+            marblit_fit_scratch &scratch = *x->accurate->workspace;
+            marblit_accurate_fit(basis, scratch, levels.data(), marblit_fit_solve_reference,
+                                 expected);
+            marblit_accurate_fit(basis, scratch, levels.data(), GetParam()->fit, got);
             ASSERT_TRUE(SameBits(&expected, &got, sizeof expected))
                 << "rate " << rate << ", setting " << setting;
         }
