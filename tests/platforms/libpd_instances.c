@@ -2,19 +2,28 @@
  * as plug-in hosts do: each instance opens the same patch at its own rate,
  * gets the same input (a fixed pseudo-random sequence), and its two output
  * channels are written as raw 32-bit floats, one file per instance. Halfway
- * through, each instance closes the patch and opens it again.
+ * through, each instance closes the patch and opens it again (unless
+ * MARBLIT_REOPEN=0 is set: libpd opens a patch under its global lock, which
+ * waits for every other instance to finish the block it is in, and with
+ * instances busy on other threads that can take as long as their whole
+ * run, so a benchmark of the instances' own work leaves it out).
  *
  *   libpd_instances SEARCH_DIR PATCH_DIR PATCH SECONDS OUT_PREFIX MODE RATE...
  *
  * MODE: "one-thread" runs the instances in turn, a block each, on this
- * thread; "threads" runs each on a thread of its own, all at once. Built
+ * thread; "threads" runs each on a thread of its own, all at once;
+ * "pinned-threads" the same, thread k held to the k-th processor this
+ * process may use (bench/instances.sh: the scheduler then cannot put two
+ * on one processor while others idle, which it does now and then). Built
  * against a single-instance libpd it takes one rate: the reference the
  * instances are compared with, bit for bit (tests/platforms/instances_check.sh).
  * The console goes to stdout, each line prefixed with its instance.
  */
+#define _GNU_SOURCE /* pthread_setaffinity_np */
 #include <z_libpd.h>
 
 #include <pthread.h>
+#include <sched.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,6 +44,7 @@ typedef struct {
 
 static const char *search_dir, *patch_dir, *patch_name;
 static double seconds;
+static int reopen = 1;
 
 /* Console text arrives in pieces; one line buffer per thread. */
 static __thread char line[4096];
@@ -80,7 +90,7 @@ static void run_block(instance *x) {
     float in[kBlock], out[kBlock * kOutputs];
     libpd_set_instance(x->pd);
     line_owner = x->index;
-    if (x->done == x->ticks / 2) { /* closed and opened again */
+    if (reopen && x->done == x->ticks / 2) { /* closed and opened again */
         libpd_closefile(x->patch);
         if (!open_patch(x))
             return;
@@ -129,18 +139,29 @@ static int start(instance *x, const char *prefix) {
 
 int main(int argc, char **argv) {
     if (argc < 8 || argc - 7 > kMostInstances) {
-        fprintf(stderr, "usage: libpd_instances SEARCH_DIR PATCH_DIR PATCH SECONDS OUT_PREFIX "
-                        "one-thread|threads RATE... (at most %d)\n",
+        fprintf(stderr,
+                "usage: libpd_instances SEARCH_DIR PATCH_DIR PATCH SECONDS OUT_PREFIX "
+                "one-thread|threads RATE... (at most %d)\n",
                 kMostInstances);
         return 2;
     }
     search_dir = argv[1], patch_dir = argv[2], patch_name = argv[3];
+    const char *reopen_setting = getenv("MARBLIT_REOPEN");
+    reopen = !reopen_setting || strcmp(reopen_setting, "0") != 0;
     seconds = atof(argv[4]);
     const char *prefix = argv[5], *mode = argv[6];
-    const int count = argc - 7, threads = !strcmp(mode, "threads");
+    const int count = argc - 7, pinned = !strcmp(mode, "pinned-threads");
+    const int threads = pinned || !strcmp(mode, "threads");
     if (!threads && strcmp(mode, "one-thread")) {
-        fprintf(stderr, "libpd_instances: MODE is one-thread or threads, not %s\n", mode);
+        fprintf(stderr, "libpd_instances: MODE is one-thread, threads or pinned-threads, not %s\n",
+                mode);
         return 2;
+    }
+    cpu_set_t allowed;
+    if (pinned &&
+        (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < count)) {
+        fprintf(stderr, "libpd_instances: fewer processors than instances to pin\n");
+        return 1;
     }
     static instance instances[kMostInstances];
     libpd_set_printhook(print_hook);
@@ -153,11 +174,20 @@ int main(int argc, char **argv) {
     }
     if (threads) {
         pthread_t ids[kMostInstances];
-        for (int k = 0; k < count; ++k)
+        for (int k = 0, cpu = 0; k < count; ++k) {
             if (pthread_create(&ids[k], 0, run_all, &instances[k]) != 0) {
                 fprintf(stderr, "libpd_instances: cannot start a thread\n");
                 return 1;
             }
+            if (pinned) {
+                while (!CPU_ISSET(cpu, &allowed))
+                    ++cpu;
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu++, &one);
+                pthread_setaffinity_np(ids[k], sizeof one, &one);
+            }
+        }
         for (int k = 0; k < count; ++k)
             pthread_join(ids[k], 0);
     } else {
