@@ -19,6 +19,9 @@ MARBLIT_RTA_ENTRY(avx2)
 #if MARBLIT_RTA_ROUTINE_NEON
 MARBLIT_RTA_ENTRY(neon)
 #endif
+#if MARBLIT_RTA_ROUTINE_WASM_SIMD
+MARBLIT_RTA_ENTRY(wasm_simd)
+#endif
 
 namespace {
 
@@ -40,6 +43,10 @@ const marblit_rta_routine kRows[] = {
 #if MARBLIT_RTA_ROUTINE_NEON
     {"neon", marblit_rta_zeros_neon, marblit_rta_bands_neon, marblit_rta_decimate_neon, true,
      Everywhere},
+#endif
+#if MARBLIT_RTA_ROUTINE_WASM_SIMD
+    {"wasm_simd", marblit_rta_zeros_wasm_simd, marblit_rta_bands_wasm_simd,
+     marblit_rta_decimate_wasm_simd, true, Everywhere},
 #endif
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);

@@ -9,7 +9,8 @@
 # FFTW, LLVM's binary tools, lintian and python3; demo adds FFTW, gnuplot,
 # libsndfile; bench adds Google Benchmark; realtime, the JACK audio server
 # and its library (bench/realtime.sh); screenshot, Pd's GUI on a virtual
-# screen (Xvfb, ImageMagick, xdotool).
+# screen (Xvfb, ImageMagick, xdotool); web, Debian's emscripten, Node.js and
+# Chromium (the web build, its tests and its page's).
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config puredata-core puredata-dev)
@@ -25,8 +26,9 @@ for group in "$@"; do
     bench) packages+=(libbenchmark-dev) ;;
     realtime) packages+=(jackd2 libjack-jackd2-dev) ;;
     screenshot) packages+=(puredata-gui xvfb imagemagick xdotool) ;;
+    web) packages+=(emscripten nodejs chromium) ;;
     *)
-        echo "deps.sh: unknown group '$group' (build, cross, macos, hosts, test, demo, bench, realtime, screenshot)" >&2
+        echo "deps.sh: unknown group '$group' (build, cross, macos, hosts, test, demo, bench, realtime, screenshot, web)" >&2
         exit 2
         ;;
     esac
@@ -36,6 +38,7 @@ missing=()
 for p in "${packages[@]}"; do
     # npm may come with a Node.js installed outside apt: then it is there.
     [ "$p" = npm ] && command -v npm >/dev/null && continue
+    [ "$p" = nodejs ] && command -v node >/dev/null && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

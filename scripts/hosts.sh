@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds or fetches the Pd hosts the tests load the module in, each once,
 # cached under build/hosts/ (a finished host is not built again):
-#   scripts/hosts.sh [pd pd64 libpd libpd-multi windows arm64 armhf]   (default: all)
+#   scripts/hosts.sh [pd pd64 libpd libpd-multi libpd-wasm windows arm64 armhf]   (default: all)
 #
 #   pd       Pd 0.56-5, single precision, from its source archive
 #   pd64     the same, built for double-precision samples (--with-floatsize=64)
 #   libpd    libpd 0.56-5, the library that embeds Pd in an application
 #   libpd-multi  the same built for several instances at once, as plug-in
 #            hosts build it (--enable-libpd-instance: PDINSTANCE, PDTHREADS)
+#   libpd-wasm  libpd 0.56-5 compiled to WebAssembly by Debian's emscripten,
+#            as a web build of Pd links it (a static library)
 #   windows  Pd 0.56-5 for Windows x64, cross-built with mingw-w64 (run by wine)
 #   arm64    Debian's Pd 0.53.1 for arm64, with its libraries (run by qemu)
 #   armhf    the same for 32-bit ARM with hard float
@@ -68,6 +70,19 @@ build_libpd() { # NAME [configure options]
         make -C src -j "$jobs" libpd.la >make.log 2>&1)
 }
 
+# libpd for the web: emscripten's configure and make. Its configure cannot
+# run the test programs it compiles, so the two answers a C library gives
+# are given here.
+build_libpd_wasm() {
+    local name=libpd-wasm
+    unpack "$name"
+    (cd "$hosts/$name" &&
+        emconfigure ./configure --host=wasm32-unknown-emscripten "${common[@]}" --enable-libpd \
+            --disable-libpd-utils ac_cv_func_malloc_0_nonnull=yes \
+            ac_cv_func_realloc_0_nonnull=yes >configure.log 2>&1 &&
+        emmake make -C src -j "$jobs" libpd.la >make.log 2>&1)
+}
+
 build_windows() {
     local name=windows
     unpack "$name"
@@ -107,7 +122,7 @@ one() {
     local host=$1
     [ -f "$hosts/$host.done" ] && return 0
     case "$host" in
-    pd | pd64 | libpd | libpd-multi | windows)
+    pd | pd64 | libpd | libpd-multi | libpd-wasm | windows)
         if [ ! -f "$source_archive" ]; then
             echo "hosts.sh: skipping $host: the Pd $version source archive is absent ($source_archive)"
             return 0
@@ -115,7 +130,7 @@ one() {
         ;;
     arm64 | armhf) ;;
     *)
-        echo "hosts.sh: unknown host '$host' (pd pd64 libpd libpd-multi windows arm64 armhf)" >&2
+        echo "hosts.sh: unknown host '$host' (pd pd64 libpd libpd-multi libpd-wasm windows arm64 armhf)" >&2
         exit 2
         ;;
     esac
@@ -125,6 +140,7 @@ one() {
     pd64) build_pd pd64 --with-floatsize=64 || status=$? ;;
     libpd) build_libpd libpd || status=$? ;;
     libpd-multi) build_libpd libpd-multi --enable-libpd-instance || status=$? ;;
+    libpd-wasm) build_libpd_wasm || status=$? ;;
     windows) build_windows || status=$? ;;
     arm64 | armhf) fetch_debian "$host" || status=$? ;;
     esac
@@ -144,7 +160,7 @@ selected=("$@")
 from_source=() fetched=()
 for host in "${selected[@]}"; do
     case "$host" in
-    pd | pd64 | libpd | libpd-multi | windows) from_source+=("$host") ;;
+    pd | pd64 | libpd | libpd-multi | libpd-wasm | windows) from_source+=("$host") ;;
     *) fetched+=("$host") ;;
     esac
 done

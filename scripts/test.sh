@@ -5,11 +5,12 @@
 # (Debian's Pd on x86-64, arm64 and armhf, Pd 0.56-5, pd64, the Windows Pd
 # under wine, libpd); the unit tests of the double-precision build; the unit
 # tests of both sample sizes cross-built for AArch64 and run under qemu; the
-# unit tests again under ASan and UBSan; and the message fuzzer for a minute.
+# unit tests again under ASan and UBSan; the message fuzzer for a minute;
+# and the web build (scripts/web.sh) in Node.js against native libpd.
 # Ends non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test cross hosts
+scripts/deps.sh build test cross hosts web
 jobs=$(nproc)
 
 # Pd 0.56-5's source archive: without it the hosts built from it, their
@@ -71,8 +72,17 @@ fuzz() {
     cmake --build build/fuzz -j "$jobs" --target fuzz_messages
     ctest --test-dir build/fuzz --output-on-failure
 }
+# The module compiled to WebAssembly (scripts/web.sh: libpd compiled to it
+# too, and the package's web archive), run in Node.js against native libpd.
+web() {
+    [ -f "$source_archive" ] || { echo "web: skipped (no Pd 0.56-5 source archive)"; return 0; }
+    scripts/web.sh
+    tests/web/web_check.sh "$PWD/build/hosts/libpd-wasm" "$PWD/build/web-simd/objects" \
+        "$PWD/build/web-scalar/objects" "$PWD/build/release/tests/libpd_instances_single" \
+        "$PWD/objects" "$PWD/build/web-check"
+}
 mkdir -p build/logs
-lines=(double_and_sanitize arm64 fuzz)
+lines=(double_and_sanitize arm64 fuzz web)
 pids=()
 for line in "${lines[@]}"; do
     (set -euo pipefail; "$line") >"build/logs/$line.log" 2>&1 &

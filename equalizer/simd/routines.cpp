@@ -27,11 +27,15 @@ MARBLIT_ROUTINE_ENTRIES(avx2)
 #if MARBLIT_ROUTINE_NEON
 MARBLIT_ROUTINE_ENTRIES(neon)
 #endif
+#if MARBLIT_ROUTINE_WASM_SIMD
+MARBLIT_ROUTINE_ENTRIES(wasm_simd)
+#endif
 
 namespace {
 
 // A routine every processor of its build's kind runs: the reference
-// anywhere, SSE2 on every x86-64, NEON on every AArch64.
+// anywhere, SSE2 on every x86-64, NEON on every AArch64, wasm SIMD in every
+// engine that loads a module built with it.
 bool Everywhere() {
     return true;
 }
@@ -51,6 +55,11 @@ const marblit_routine kRows[] = {
 #if MARBLIT_ROUTINE_NEON
     {"neon", marblit_plain_rest_neon, marblit_plain_glide_neon, marblit_accurate_rest_neon,
      marblit_accurate_glide_neon, marblit_fit_solve_neon, Everywhere},
+#endif
+#if MARBLIT_ROUTINE_WASM_SIMD
+    {"wasm_simd", marblit_plain_rest_wasm_simd, marblit_plain_glide_wasm_simd,
+     marblit_accurate_rest_wasm_simd, marblit_accurate_glide_wasm_simd, marblit_fit_solve_wasm_simd,
+     Everywhere},
 #endif
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);

@@ -31,7 +31,8 @@ seconds=1.5
 run() { # HOST PREFIX MODE RATE...
     local host=$1 prefix=$2
     shift 2
-    timeout 120 "$host" "$work/extra" "$work" instances.pd "$seconds" "$prefix" "$@" >"$prefix.log" 2>&1 ||
+    timeout 120 "$host" "$work/extra/marblit~" "$work" instances.pd "$seconds" "$prefix" "$@" \
+        >"$prefix.log" 2>&1 ||
         { cat "$prefix.log"; echo "FAIL: $prefix: the host ended badly" >&2; exit 1; }
     if grep -q -i -E 'error|couldn.t create' "$prefix.log"; then
         cat "$prefix.log"

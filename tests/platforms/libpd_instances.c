@@ -1,6 +1,6 @@
 /* An application that embeds Pd through libpd with one or more instances,
  * as plug-in hosts do: each instance opens the same patch at its own rate,
- * gets the same input (a fixed pseudo-random sequence), and its two output
+ * gets the same input (a fixed pseudo-random sequence), and its six output
  * channels are written as raw 32-bit floats, one file per instance. Halfway
  * through, each instance closes the patch and opens it again (unless
  * MARBLIT_REOPEN=0 is set: libpd opens a patch under its global lock, which
@@ -18,6 +18,11 @@
  * against a single-instance libpd it takes one rate: the reference the
  * instances are compared with, bit for bit (tests/platforms/instances_check.sh).
  * The console goes to stdout, each line prefixed with its instance.
+ *
+ * Built with MARBLIT_LINKED (a web build: emscripten, Pd and the module
+ * linked into one program, as a web build of Pd has them), it calls the
+ * module's setup functions by name before opening the patch; there only
+ * one-thread runs.
  */
 #define _GNU_SOURCE /* pthread_setaffinity_np */
 #include <z_libpd.h>
@@ -29,7 +34,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum { kMostInstances = 16, kBlock = 64, kOutputs = 2 };
+enum { kMostInstances = 16, kBlock = 64, kOutputs = 6 };
 
 typedef struct {
     int index;
@@ -137,6 +142,11 @@ static int start(instance *x, const char *prefix) {
     return open_patch(x);
 }
 
+#ifdef MARBLIT_LINKED
+void marblit_tilde_setup(void);
+void setup_marblit0x2drta_tilde(void);
+#endif
+
 int main(int argc, char **argv) {
     if (argc < 8 || argc - 7 > kMostInstances) {
         fprintf(stderr,
@@ -157,21 +167,33 @@ int main(int argc, char **argv) {
                 mode);
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    if (threads) {
+        fprintf(stderr, "libpd_instances: the web build runs one-thread only\n");
+        return 2;
+    }
+#else
     cpu_set_t allowed;
     if (pinned &&
         (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < count)) {
         fprintf(stderr, "libpd_instances: fewer processors than instances to pin\n");
         return 1;
     }
+#endif
     static instance instances[kMostInstances];
     libpd_set_printhook(print_hook);
     libpd_init();
+#ifdef MARBLIT_LINKED
+    marblit_tilde_setup();
+    setup_marblit0x2drta_tilde();
+#endif
     for (int k = 0; k < count; ++k) {
         instances[k].index = k;
         instances[k].rate = atoi(argv[7 + k]);
         if (!start(&instances[k], prefix))
             return 1;
     }
+#ifndef __EMSCRIPTEN__
     if (threads) {
         pthread_t ids[kMostInstances];
         for (int k = 0, cpu = 0; k < count; ++k) {
@@ -184,13 +206,16 @@ int main(int argc, char **argv) {
                     ++cpu;
                 cpu_set_t one;
                 CPU_ZERO(&one);
-                CPU_SET(cpu++, &one);
+                CPU_SET(cpu, &one);
+                ++cpu;
                 pthread_setaffinity_np(ids[k], sizeof one, &one);
             }
         }
         for (int k = 0; k < count; ++k)
             pthread_join(ids[k], 0);
-    } else {
+    } else
+#endif
+    {
         for (int more = 1; more;) {
             more = 0;
             for (int k = 0; k < count; ++k)
