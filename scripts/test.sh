@@ -80,6 +80,8 @@ web() {
     tests/web/web_check.sh "$PWD/build/hosts/libpd-wasm" "$PWD/build/web-simd/objects" \
         "$PWD/build/web-scalar/objects" "$PWD/build/release/tests/libpd_instances_single" \
         "$PWD/objects" "$PWD/build/web-check"
+    tests/web/page_check.py "$PWD/web" "$PWD/build/release/tests/libpd_instances_single" \
+        "$PWD/objects" "$PWD/build/web-page"
 }
 mkdir -p build/logs
 lines=(double_and_sanitize arm64 fuzz web)

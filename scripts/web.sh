@@ -13,6 +13,8 @@
 #                          side modules, for a web Pd built as a main module
 #                          that loads externals at run time (the file names
 #                          docs/platforms.md gives)
+#   page/                  the page that runs it in the browser (web/: its
+#                          program marblit-web.mjs built by web/build.sh)
 #   the help patches, README.md and LICENSE
 #
 # Pd's header comes from Pd 0.56-5's source archive, which scripts/hosts.sh
@@ -51,6 +53,8 @@ simd_pid=$!
 one scalar
 wait "$simd_pid"
 
+web/build.sh simd
+
 stage=$top/build/web-stage
 rm -rf "$stage"
 mkdir -p "$stage/marblit~-web"
@@ -59,6 +63,8 @@ for kind in simd scalar; do
     cp "build/web-$kind/objects/libmarblit.a" "build/web-$kind/objects/marblit~.wasm" \
         "build/web-$kind/objects/marblit-rta~.wasm" "$stage/marblit~-web/$kind/"
 done
+mkdir -p "$stage/marblit~-web/page"
+cp web/index.html web/page.js web/processor.js web/marblit-web.mjs "$stage/marblit~-web/page/"
 cp patches/*.pd patches/*.txt README.md LICENSE "$stage/marblit~-web/"
 mkdir -p dist
 archive=$top/dist/marblit~-web-v$version.zip
