@@ -79,7 +79,14 @@ SetMultiout HostSetMultiout() {
     return signal_setmultiout;
 }
 GetInstance HostGetInstance() {
+#if defined(__EMSCRIPTEN__)
+    // A web Pd runs its instances on one thread, and a side module's weak
+    // reference to a function the main module lacks fails its loading: one
+    // workspace serves them all.
+    return nullptr;
+#else
     return pd_getinstance;
+#endif
 }
 #endif
 
