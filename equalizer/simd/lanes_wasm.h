@@ -48,8 +48,9 @@ struct WasmSimd {
     // marblit_flushed on both lanes (NaN fails both tests).
     static v128_t Flushed(v128_t v) {
         const v128_t magnitude = wasm_f64x2_abs(v);
-        const v128_t keep = wasm_v128_and(wasm_f64x2_ge(magnitude, wasm_f64x2_splat(kFlushFloor)),
-                                          wasm_f64x2_le(magnitude, wasm_f64x2_splat(kLargestFinite)));
+        const v128_t keep =
+            wasm_v128_and(wasm_f64x2_ge(magnitude, wasm_f64x2_splat(kFlushFloor)),
+                          wasm_f64x2_le(magnitude, wasm_f64x2_splat(kLargestFinite)));
         return wasm_v128_and(v, keep);
     }
     // even: a0 b0; odd: a1 b1.

@@ -24,8 +24,8 @@ void marblit_accurate_rest_wasm_simd(t_marblit *x, const marblit_state &state, c
     ResonatorLanes<WasmSimd>::Rest(x, state, in, out, n);
 }
 
-void marblit_accurate_glide_wasm_simd(t_marblit *x, const marblit_state &state,
-                                      const t_sample *in, t_sample *out, int n) {
+void marblit_accurate_glide_wasm_simd(t_marblit *x, const marblit_state &state, const t_sample *in,
+                                      t_sample *out, int n) {
     ResonatorLanes<WasmSimd>::Glide(x, state, in, out, n);
 }
 
