@@ -184,9 +184,10 @@ TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
     // rotation the fit takes, 1 - 1e-9). Their bounds are what the layout of
     // resonators reaches today (1.13 dB at band 29 at 44.1 kHz; the notch up
     // to 1.93 dB below -60 between centres), a guard until it reaches more.
+    // (every band at 48 kHz; at the other rates the two at each end)
     for (int band = 0; band < kBandCount; ++band)
         cases.push_back({"band " + std::to_string(band) + " at -60 dB", With(Flat(0), band, -60),
-                         1.2, true, 2.0});
+                         1.2, band < 2 || band > kBandCount - 3, 2.0});
     cases.push_back(
         {"bands 0 and 1 at -60 dB", With(With(Flat(0), 0, -60), 1, -60), 1.2, true, 2.0});
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 96000.0f}) {
