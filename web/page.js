@@ -96,6 +96,10 @@ function changed(settings) {
     measureSoon = setTimeout(() => node && node.port.postMessage({ measure: true }), 150);
 }
 
+function say(text) {
+    document.getElementById('status').textContent = text;
+}
+
 function audio() {
     context = context || new AudioContext();
     return context;
@@ -119,11 +123,13 @@ async function start(buffer) {
     source = new AudioBufferSourceNode(context, { buffer, loop: true });
     source.connect(node);
     source.start();
-    document.getElementById('status').textContent = 'playing at ' + context.sampleRate + ' Hz';
+    say('playing at ' + context.sampleRate + ' Hz');
     node.port.postMessage({ measure: true });
 }
 
 function page() {
+    if (!window.AudioWorkletNode)
+        say('this browser (or a page opened from a file, not a server) has no AudioWorklet');
     const sliders = document.getElementById('sliders');
     for (let i = 0; i < kBands; ++i) {
         levels[i] = kSmile[i];
@@ -153,12 +159,17 @@ function page() {
     document.getElementById('test').onclick = () => {
         const c = audio(), length = c.sampleRate * 4, buffer = c.createBuffer(1, length, c.sampleRate);
         buffer.copyToChannel(testSound(length).map((v) => 0.3 * v), 0);
-        start(buffer);
+        start(buffer).catch((error) => say('cannot start: ' + (error.message || error)));
     };
     document.getElementById('file').onchange = async (e) => {
         const file = e.target.files[0];
-        if (file)
-            start(await audio().decodeAudioData(await file.arrayBuffer()));
+        if (!file)
+            return;
+        try {
+            await start(await audio().decodeAudioData(await file.arrayBuffer()));
+        } catch (error) {
+            say('cannot play ' + file.name + ': ' + (error.message || error));
+        }
     };
     document.getElementById('stop').onclick = () => source && source.stop();
     drawCurve();
