@@ -1,7 +1,9 @@
 /* An application that embeds Pd through libpd with one or more instances,
  * as plug-in hosts do: each instance opens the same patch at its own rate,
  * gets the same input (a fixed pseudo-random sequence), and its six output
- * channels are written as raw 32-bit floats, one file per instance. Halfway
+ * channels are written as raw 32-bit floats (PREFIX-K.f32), one file per
+ * instance; built for double-precision libpd (PD_FLOATSIZE 64), as raw
+ * doubles (PREFIX-K.f64). Halfway
  * through, each instance closes the patch and opens it again (unless
  * MARBLIT_REOPEN=0 is set: libpd opens a patch under its global lock, which
  * waits for every other instance to finish the block it is in, and with
@@ -35,6 +37,21 @@
 #include <string.h>
 
 enum { kMostInstances = 16, kBlock = 64, kOutputs = 6 };
+
+/* The host's sample type, and libpd's routine for it. */
+#if PD_FLOATSIZE == 64
+typedef double host_sample;
+static const char kSuffix[] = "f64";
+static int process_one(const host_sample *in, host_sample *out) {
+    return libpd_process_double(1, in, out);
+}
+#else
+typedef float host_sample;
+static const char kSuffix[] = "f32";
+static int process_one(const host_sample *in, host_sample *out) {
+    return libpd_process_float(1, in, out);
+}
+#endif
 
 typedef struct {
     int index;
@@ -92,7 +109,7 @@ static int open_patch(instance *x) {
 
 /* Makes the instance current on this thread and runs one block. */
 static void run_block(instance *x) {
-    float in[kBlock], out[kBlock * kOutputs];
+    host_sample in[kBlock], out[kBlock * kOutputs];
     libpd_set_instance(x->pd);
     line_owner = x->index;
     if (reopen && x->done == x->ticks / 2) { /* closed and opened again */
@@ -102,7 +119,7 @@ static void run_block(instance *x) {
     }
     for (int j = 0; j < kBlock; ++j)
         in[j] = next_input(x);
-    libpd_process_float(1, in, out);
+    process_one(in, out);
     if (fwrite(out, sizeof out, 1, x->out) != 1)
         x->failed = 1;
     x->done = x->done + 1;
@@ -117,7 +134,7 @@ static void *run_all(void *arg) {
 
 static int start(instance *x, const char *prefix) {
     char name[4096];
-    snprintf(name, sizeof name, "%s-%d.f32", prefix, x->index);
+    snprintf(name, sizeof name, "%s-%d.%s", prefix, x->index, kSuffix);
     x->out = fopen(name, "wb");
     if (!x->out) {
         fprintf(stderr, "libpd_instances: cannot write %s\n", name);
