@@ -1,6 +1,7 @@
 // The "curve" message's levels (curve.h).
 #include "curve.h"
 #include "exact_math.h"
+#include "messages.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ void Row(const Normal &n, double v, int &i, double &w) {
     w = (v - n.knot[i]) / (n.knot[i + 1] - n.knot[i]);
 }
 
-// Point v's row added to the normal matrix.
-void AddRow(Normal &n, double v) {
+// Point v with the value e added to the normal equations: its row to the
+// matrix, its row times e to the right-hand side.
+void AddPoint(Normal &n, double v, double e) {
     int i;
     double w;
     Row(n, v, i, w);
@@ -42,14 +44,7 @@ void AddRow(Normal &n, double v) {
     n.diagonal[i] = n.diagonal[i] + u * u;
     n.upper[i] = n.upper[i] + u * w;
     n.diagonal[i + 1] = n.diagonal[i + 1] + w * w;
-}
-
-// Point v's row times the value e added to the right-hand side.
-void AddRight(Normal &n, double v, double e) {
-    int i;
-    double w;
-    Row(n, v, i, w);
-    n.right[i] = n.right[i] + (1.0 - w) * e;
+    n.right[i] = n.right[i] + u * e;
     n.right[i + 1] = n.right[i + 1] + w * e;
 }
 
@@ -118,8 +113,8 @@ marblit_curve_fault Check(int argc, const t_atom *argv) {
     if (argc < 4)
         return kCurveFew;
     for (int k = 0; k < argc; ++k)
-        if (argv[k].a_type != A_FLOAT || !(argv[k].a_w.w_float - argv[k].a_w.w_float == 0))
-            return kCurveNotNumber; // (a NaN or an infinity fails x - x == 0)
+        if (!marblit_finite_number(argv[k]))
+            return kCurveNotNumber;
     for (int k = 0; k < argc; k += 2) {
         if (!(argv[k].a_w.w_float > 0))
             return kCurveNotPositive;
@@ -151,10 +146,7 @@ marblit_curve_fault marblit_curve_levels(const float *centres, int argc, const t
     for (int i = 0; i < kBandCount; ++i)
         n.knot[i] = exact::Log2(double(centres[i]));
     const double low = exact::Log2(kCurveLow), high = exact::Log2(kCurveHigh);
-    ForEachPoint(argc, argv, low, high, [&](double v, double g) {
-        AddRow(n, v);
-        AddRight(n, v, g);
-    });
+    ForEachPoint(argc, argv, low, high, [&](double v, double g) { AddPoint(n, v, g); });
     double level[kBandCount];
     Solve(n, level);
     Hold(level, levels);

@@ -3,14 +3,6 @@
 #include "curve.h"
 #include "messages.h"
 
-namespace {
-
-bool Finite(t_float v) {
-    return v - v == 0; // NaN and the infinities fail
-}
-
-} // namespace
-
 void marblit_match_levels(const marblit_matching &m, const float *levels, float *out) {
     double readings = 0.0, targets = 0.0;
     int sounding = 0;
@@ -37,7 +29,7 @@ void marblit_match_levels(const marblit_matching &m, const float *levels, float 
 void marblit_measured_message(t_marblit *x, int argc, t_atom *argv) {
     bool fine = argc == kBandCount;
     for (int i = 0; fine && i < kBandCount; ++i)
-        fine = argv[i].a_type == A_FLOAT && Finite(argv[i].a_w.w_float);
+        fine = marblit_finite_number(argv[i]);
     if (!fine)
         return pd_error(x, "marblit~: measured takes 31 band levels in dB (an analyzer's reading)");
     for (int i = 0; i < kBandCount; ++i)

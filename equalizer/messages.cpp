@@ -53,6 +53,13 @@ void marblit_update_gains(t_marblit *x) {
     marblit_schedule_refit(x);
 }
 
+bool marblit_finite_number(const t_atom &atom) {
+    if (atom.a_type != A_FLOAT)
+        return false;
+    const t_float v = atom.a_w.w_float;
+    return v - v == 0; // NaN and the infinities fail
+}
+
 bool marblit_level_gain(const t_atom &level, float &gain) {
     if (level.a_type != A_FLOAT)
         return false;
@@ -137,10 +144,6 @@ void GetMessage(t_marblit *x, int argc, t_atom *argv) {
         SETFLOAT(&levels[i], t_float(x->levels[i]));
     pd_list(name->s_thing, gensym("list"), kBandCount, levels);
 }
-
-} // namespace
-
-namespace {
 
 void ResetMessage(t_marblit *x, int, t_atom *) {
     for (int i = 0; i < kBandCount; ++i)

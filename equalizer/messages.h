@@ -11,6 +11,8 @@ void marblit_messages(t_marblit *x, t_symbol *s, int argc, t_atom *argv);
 // for all the changes made at it).
 void marblit_update_gains(t_marblit *x);
 
+// Whether the atom is a finite number.
+bool marblit_finite_number(const t_atom &atom);
 // The gain of a level in dB: false, and gain unusable, when the atom is not a
 // number or its gain is not finite (a NaN level, or one above about 770 dB,
 // where 10^(level/20) leaves the float range). Very negative levels give 0.

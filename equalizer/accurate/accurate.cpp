@@ -55,8 +55,8 @@ marblit_fit_solver Solver(const t_marblit *x) {
 // The refit of the record's levels, stepped to or glided to.
 void Refit(t_marblit *x, bool step) {
     marblit_accurate &a = *x->accurate;
-    if (!a.basis || !a.workspace)
-        return;
+    if (!a.basis)
+        return; // (a record has its workspace from the start: Create)
     marblit_coefficients fitted;
     marblit_accurate_fit(*a.basis, *a.workspace, x->levels, Solver(x), fitted);
     if (!step && !std::memcmp(&fitted, &a.target, sizeof fitted))
