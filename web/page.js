@@ -71,20 +71,27 @@ function drawCurve() {
         g.fillRect(x(centre(i)) - 2, y(levels[i]) - 2, 5, 5);
     if (!response)
         return;
-    // the response's spectrum at 200 points, 20 Hz to 20 kHz, by its DFT there
     g.strokeStyle = '#000';
     g.beginPath();
-    for (let p = 0; p <= 200; ++p) {
-        const f = 20 * Math.pow(1024, p / 200), step = (2 * Math.PI * f) / response.rate;
-        let re = 0, im = 0;
-        for (let j = 0; j < response.samples.length; ++j) {
-            re += response.samples[j] * Math.cos(step * j);
-            im -= response.samples[j] * Math.sin(step * j);
-        }
-        const db = 10 * Math.log10(re * re + im * im + 1e-30);
-        p ? g.lineTo(x(f), y(db)) : g.moveTo(x(f), y(db));
-    }
+    response.forEach(([f, db], p) => (p ? g.lineTo(x(f), y(db)) : g.moveTo(x(f), y(db))));
     g.stroke();
+}
+
+// A measured impulse response's spectrum at 200 points, 20 Hz to 20 kHz, by
+// its DFT there, in dB: worked out once per measurement, drawn at every
+// redraw.
+function spectrum(samples, rate) {
+    const points = [];
+    for (let p = 0; p <= 200; ++p) {
+        const f = 20 * Math.pow(1024, p / 200), step = (2 * Math.PI * f) / rate;
+        let re = 0, im = 0;
+        for (let j = 0; j < samples.length; ++j) {
+            re += samples[j] * Math.cos(step * j);
+            im -= samples[j] * Math.sin(step * j);
+        }
+        points.push([f, 10 * Math.log10(re * re + im * im + 1e-30)]);
+    }
+    return points;
 }
 
 let measureSoon = null;
@@ -112,7 +119,7 @@ async function start(buffer) {
             glide: 20
         });
         node.port.onmessage = (event) => {
-            response = { samples: event.data.response, rate: event.data.rate };
+            response = spectrum(event.data.response, event.data.rate);
             drawCurve();
         };
         node.connect(context.destination);
