@@ -13,10 +13,20 @@ using exact::Pow2;
 using exact::SinCosAny;
 
 constexpr double kHalfLn2 = 0.34657359027997264; // ln 2 / 2
-constexpr double kPoleWidth = 1.0 / 6.0;         // octaves
-constexpr double kPoleSpread = 1.0 / 9.0;        // octaves between a band's poles
-constexpr double kOutsideStep = 1.0 / 6.0;       // octaves between the outer grid points
-constexpr int kOutsidePoints = 4;                // below and above the knots
+// A band's centre pole is narrow, so each band's level is set by its own
+// pole; the two either side are wide, so the response between two centres
+// (and the slopes of a rough setting) stays in hand.
+constexpr double kCentreWidth = 1.0 / 16.0; // octaves
+constexpr double kSideWidth = 0.4;          // octaves
+constexpr double kPoleSpread = 1.0 / 9.0;   // octaves between a band's poles
+// Above the highest sounding band, up to kTopPoles more wide poles this far
+// apart, where the rate leaves room for them (at 96 kHz, more than an
+// octave from band 30 to half the rate).
+constexpr double kTopPoleStep = 1.0 / 3.0; // octaves
+// The width formula's y at most: a wide pole near half the rate would
+// otherwise be a real pair, not a resonator.
+constexpr double kLargestY = 0.8;
+constexpr double kOutsideStep = 1.0 / 6.0; // octaves between the outer grid points
 
 // Gauss-Legendre nodes and weights of 8 points on [0, 1].
 constexpr int kNodes = 8;
@@ -33,11 +43,12 @@ double Magnitude(double v) {
 
 // A resonator's a1, a2 at f Hz, width octaves wide (the band design's
 // formula in exact maths).
-void Pole(double f, double rate, double &a1, double &a2) {
+void Pole(double f, double width, double rate, double &a1, double &a2) {
     const double w0 = f * kTwoPi / rate;
     double s, c;
     exact::SinCos(w0, s, c);
-    const double y = w0 * (kPoleWidth * kHalfLn2) / s;
+    const double wanted = w0 * (width * kHalfLn2) / s;
+    const double y = wanted < kLargestY ? wanted : kLargestY;
     const double alpha = s * ((exact::Exp(y) - exact::Exp(-y)) * 0.5);
     const double d = 1.0 + alpha;
     a1 = (c * -2.0) / d;
@@ -81,7 +92,6 @@ void PlaceKnots(marblit_basis &b, const t_marblit *x, Layout &layout) {
 }
 
 void PlaceGrid(marblit_basis &b, Layout &layout) {
-    const double top = Log2(kTopGrid * double(b.rate));
     int g = 0;
     auto add = [&](double u, double weight) {
         layout.grid_u[g] = u;
@@ -92,13 +102,21 @@ void PlaceGrid(marblit_basis &b, Layout &layout) {
     for (int m = 0; m < b.knots; ++m) {
         add(layout.knot_u[m], 1.0);
         if (m + 1 < b.knots)
-            add(0.5 * (layout.knot_u[m] + layout.knot_u[m + 1]), kBetweenWeight);
+            for (int p = 1; p <= kBetweenPoints; ++p)
+                add(layout.knot_u[m] + (layout.knot_u[m + 1] - layout.knot_u[m]) *
+                                           (double(p) / double(kBetweenPoints + 1)),
+                    kBetweenWeight);
     }
-    for (int i = 1; i <= kOutsidePoints; ++i) {
-        const double u = layout.knot_u[b.knots - 1] + double(i) * kOutsideStep;
-        if (u < top)
-            add(u, kBetweenWeight);
-    }
+    // Above the highest knot, evenly as far as half the rate: at least
+    // kOutsidePoints, as many as keep them at most kOutsideStep apart (up to
+    // kAbovePoints).
+    const double highest = layout.knot_u[b.knots - 1];
+    const double room = Log2(0.5 * double(b.rate)) - highest;
+    int above = kOutsidePoints;
+    while (above < kAbovePoints && room > double(above) * kOutsideStep)
+        above = above + 1;
+    for (int i = 1; i <= above; ++i)
+        add(highest + room * (double(i) / double(above)), kAboveWeight);
     b.grid = g;
 }
 
@@ -172,41 +190,50 @@ void PhaseRows(marblit_basis &b, const Layout &layout) {
     }
 }
 
-// The resonators' poles, in order of frequency.
+// The resonators' poles, in order of frequency: three a sounding band, then
+// the top poles; none at or above kTopPole of the rate.
 void PlaceResonators(marblit_basis &b, const t_marblit *x) {
     const double rate = double(b.rate);
     b.resonators = 0;
+    const auto place = [&](double u, double width) {
+        const double f = Pow2(u);
+        if (!(f < kTopPole * rate))
+            return false;
+        Pole(f, width, rate, b.a1[b.resonators], b.a2[b.resonators]);
+        b.resonators = b.resonators + 1;
+        return true;
+    };
+    double highest = 0.0;
     for (int i = 0; i < kBandCount; ++i) {
         if (!(x->b0[i] > 0.0))
             continue;
-        for (int p = 0; p < kPolesPerBand; ++p) {
-            const double u = Log2(double(x->frequencies[i])) + double(p - 1) * kPoleSpread;
-            const double f = Pow2(u);
-            if (!(f < kTopPole * rate))
-                continue;
-            Pole(f, rate, b.a1[b.resonators], b.a2[b.resonators]);
-            b.resonators = b.resonators + 1;
-        }
+        highest = Log2(double(x->frequencies[i]));
+        for (int p = 0; p < kPolesPerBand; ++p)
+            place(highest + double(p - 1) * kPoleSpread, p == 1 ? kCentreWidth : kSideWidth);
     }
+    for (int p = 1; p <= kTopPoles; ++p)
+        if (!place(highest + double(p) * kTopPoleStep, kSideWidth))
+            break;
     b.unknowns = 1 + 2 * b.resonators;
 }
 
-// The unknowns' poles: 0 for d, then each resonator's p = (-a1 + j sqrt(4 a2 - a1^2)) / 2
-// (a resonator's poles are a conjugate pair), then their conjugates.
+// The unknowns' poles: 0 for d, then for each resonator its
+// p = (-a1 + j sqrt(4 a2 - a1^2)) / 2 and conj(p) side by side (the solve
+// keeps more digits with a pair's columns together).
 void PlaceUnknowns(marblit_basis &b) {
-    const int n = b.resonators;
     for (int i = 0; i < kUnknownLimit; ++i) {
         b.pole_re[i] = b.pole_im[i] = 0.0;
         b.partner[i] = 0;
     }
-    for (int q = 0; q < n; ++q) {
+    for (int q = 0; q < b.resonators; ++q) {
         const double discriminant = 4.0 * b.a2[q] - b.a1[q] * b.a1[q];
         const double im = 0.5 * __builtin_sqrt(discriminant > 0.0 ? discriminant : 0.0);
-        b.pole_re[1 + q] = b.pole_re[1 + n + q] = -0.5 * b.a1[q];
-        b.pole_im[1 + q] = im;
-        b.pole_im[1 + n + q] = -im;
-        b.partner[1 + q] = 1 + n + q;
-        b.partner[1 + n + q] = 1 + q;
+        const int at = marblit_residue_unknown(q), conjugate = at + 1;
+        b.pole_re[at] = b.pole_re[conjugate] = -0.5 * b.a1[q];
+        b.pole_im[at] = im;
+        b.pole_im[conjugate] = -im;
+        b.partner[at] = conjugate;
+        b.partner[conjugate] = at;
     }
 }
 

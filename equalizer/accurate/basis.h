@@ -2,8 +2,10 @@
 // the basis, made once per rate and shared by every object at that rate.
 //
 // Structure. Three poles per sounding band, at its centre f and at
-// f 2^(-1/9), f 2^(1/9), each a resonator a sixth of an octave wide (the
-// band design's formula with that width), plus a direct path d:
+// f 2^(-1/9), f 2^(1/9): a resonator a sixteenth of an octave wide at the
+// centre, 0.4 octave wide either side (the band design's formula with that
+// width), and up to kTopPoles wide ones above the highest band, plus a
+// direct path d:
 //   H(z) = d + sum over resonators q of (b0_q + b1_q z^-1) / (1 + a1_q z^-1 + a2_q z^-2)
 // run as each resonator's all-pole recursion s = x - a1 s1 - a2 s2 with its
 // numerator applied to that state: the state never depends on b0, b1 or d,
@@ -18,10 +20,11 @@
 //    sounding neighbours; the target curve is linear in dB against log
 //    frequency between two knots (it never leaves the range of its two
 //    knots) and constant beyond the ends;
-//  - the grid: every knot (weight 1), the point halfway between each two
-//    knots, and four a sixth of an octave apart below the lowest knot and
-//    above the highest (as far as kTopGrid of the sample rate), these at
-//    weight kBetweenWeight; the curve's value at each grid point as a row
+//  - the grid: every knot (weight 1), kBetweenPoints evenly between each
+//    two knots and four a sixth of an octave apart below the lowest knot
+//    (weight kBetweenWeight), and from the highest knot evenly to half the
+//    sample rate, at least four and at most a sixth of an octave apart
+//    (weight kAboveWeight); the curve's value at each grid point as a row
 //    over the knots;
 //  - the minimum phase of that curve at each grid point, from the curve's
 //    slope through the discrete Hilbert kernel (integrated once per sample
@@ -36,23 +39,36 @@
 #include "marblit.h"
 
 constexpr int kPolesPerBand = 3;
-constexpr int kResonatorCount = kBandCount * kPolesPerBand;
+constexpr int kTopPoles = 2; // above the highest band, where the rate leaves room
+constexpr int kResonatorCount = kBandCount * kPolesPerBand + kTopPoles;
+static_assert(kResonatorCount <= kResonatorLanes, "a lane per resonator");
 // The fit's knots: a centre per band and a midpoint between neighbours.
 constexpr int kKnotCount = 2 * kBandCount - 1;
 // Unknowns: d, then a residue per pole (see marblit_basis), and room for
 // the last vector of them.
 constexpr int kUnknownLimit = 1 + 2 * kResonatorCount + 1;
-// Grid points: the knots, one between each two, four below and above.
-constexpr int kGridLimit = kKnotCount + (kKnotCount - 1) + 8;
+// Grid points: the knots, kBetweenPoints between each two, those below and above.
+constexpr int kBetweenPoints = 2; // grid points between two knots
+constexpr int kOutsidePoints = 4; // grid points below the knots, and at least as many above
+constexpr int kAbovePoints = 12;  // grid points above the knots, at most
+constexpr int kGridLimit =
+    kKnotCount + kBetweenPoints * (kKnotCount - 1) + kOutsidePoints + kAbovePoints;
 constexpr int kRowLimit = 2 * kGridLimit; // real and imaginary part of each
 
 // How far below the highest level the fit follows the levels (dB).
 constexpr double kFitRange = 60.0;
-// The weight of a grid point that is not a knot.
-constexpr double kBetweenWeight = 0.3;
-// Poles and grid points stop below these fractions of the sample rate.
+// The weight of a grid point that is not a knot: between two knots and
+// below the lowest, and above the highest (which holds the top band's level
+// up to half the rate).
+constexpr double kBetweenWeight = 0.15;
+constexpr double kAboveWeight = 0.3;
+// Poles stop below this fraction of the sample rate.
 constexpr double kTopPole = 0.48;
-constexpr double kTopGrid = 0.49;
+
+// The unknown of resonator q's residue at its pole p (conj(p)'s is the next).
+constexpr int marblit_residue_unknown(int q) {
+    return 1 + 2 * q;
+}
 
 // The refit's scratch: one per Pd instance (workspace.h).
 struct marblit_fit_scratch {
@@ -65,6 +81,8 @@ struct marblit_fit_scratch {
     // Row k: column k of the Cholesky factor, from element k on.
     double lower_re[kUnknownLimit][kUnknownLimit], lower_im[kUnknownLimit][kUnknownLimit];
     double solution_re[kUnknownLimit], solution_im[kUnknownLimit];
+    bool left_out[kUnknownLimit];                            // a step that left its unknown out
+    double first_re[kUnknownLimit], first_im[kUnknownLimit]; // the solution a refinement corrects
 };
 
 // What the fit needs at one sample rate, shared by the objects at it.
@@ -80,9 +98,9 @@ struct marblit_basis {
     double weight[kGridLimit];                       // each grid point's weight
     double curve[kGridLimit][kKnotCount];            // grid dB from knot dB
     double phase[kGridLimit][kKnotCount];            // grid minimum phase (rad) from knot dB
-    // The unknowns: 0 is d, 1 + q and 1 + resonators + q the residues of
-    // resonator q at its pole p and at conj(p); a column's pole (0 for d), and
-    // the column of the conjugate pole.
+    // The unknowns: 0 is d, marblit_residue_unknown(q) and the one after it
+    // the residues of resonator q at its pole p and at conj(p); a column's
+    // pole (0 for d), and the column of the conjugate pole.
     double pole_re[kUnknownLimit], pole_im[kUnknownLimit];
     int partner[kUnknownLimit];
     // The columns at the grid points: 1 / (1 - pole z^-1), grid point k's in

@@ -81,9 +81,10 @@ void marblit_accurate_fit(const marblit_basis &b, marblit_fit_scratch &s, const 
     const double top = exact::Exp(highest * kNeperPerDb);
     out.d = s.solution_re[0] * top;
     for (int q = 0; q < b.resonators; ++q) {
-        // r = solution[1 + q] at p: b0 = 2 Re r, b1 = -2 Re(r conj(p))
-        const double rr = s.solution_re[1 + q], ri = s.solution_im[1 + q];
-        const double pr = b.pole_re[1 + q], pi = b.pole_im[1 + q];
+        // r, the residue at p: b0 = 2 Re r, b1 = -2 Re(r conj(p))
+        const int at = marblit_residue_unknown(q);
+        const double rr = s.solution_re[at], ri = s.solution_im[at];
+        const double pr = b.pole_re[at], pi = b.pole_im[at];
         out.b0[q] = (2.0 * rr) * top;
         out.b1[q] = (-2.0 * (rr * pr + ri * pi)) * top;
     }

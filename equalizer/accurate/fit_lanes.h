@@ -33,6 +33,8 @@
 //  4. The back substitution x_i = (z_i - sum over j > i of conj(L_ji) x_j) / L_ii,
 //     each sum in four partial sums (element j - i - 1 into sum (j - i - 1)
 //     mod 4, then (s0 + s1) + (s2 + s3)).
+//  5. One step of iterative refinement (Refine): the residual from the
+//     grid, its correction by the stored factor, added.
 // Every element is formed by the same operations in the same order on
 // every lane set: a vector only puts independent elements side by side, and
 // the one split sum (4.) has the same four partial sums on every width. So
@@ -46,6 +48,7 @@ template <class L> struct FitLanes {
     static constexpr int W = L::kWidth;
     static constexpr int kRowGroup = 4;
     static constexpr int kPartialSums = 4;
+    static constexpr int kRefinements = 1;
     // |rho|^2 at or above this leaves the step's unknown out (well-posed
     // fits stay below 0.997).
     static constexpr double kLargestRotation = 1.0 - 1e-9;
@@ -70,6 +73,8 @@ template <class L> struct FitLanes {
         for (int k = 0; k < b.unknowns; ++k)
             Step(b, s, k);
         Substitute(b, s);
+        for (int r = 0; r < kRefinements; ++r)
+            Refine(b, s);
     }
 
     // 1. Into s.x (w) and s.rhs (u), then 2. turns them into v and rhs.
@@ -91,10 +96,11 @@ template <class L> struct FitLanes {
                 ti[e] = c * s.target[2 * row[e] + 1];
                 s.sigma = s.sigma + c2[e];
             }
-            Over(0, n, [&](auto m, int i) { SumRows(b, s, m, i, row, c2, tr, ti); });
+            Over(0, n, [&](auto m, int i) { SumRows<true>(b, s, m, i, row, c2, tr, ti); });
         }
     }
-    template <class M>
+    // Adds a group of rows' terms to u (and, with weights, w).
+    template <bool kWeights, class M>
     __attribute__((always_inline)) static void
     SumRows(const marblit_basis &b, marblit_fit_scratch &s, M, int i, const int (&row)[kRowGroup],
             const double (&c2)[kRowGroup], const double (&tr)[kRowGroup],
@@ -104,15 +110,19 @@ template <class L> struct FitLanes {
         for (int e = 0; e < kRowGroup; ++e) {
             const auto kr = M::Load(b.response_re[row[e]] + i);
             const auto ki = M::Load(b.response_im[row[e]] + i);
-            const auto c = M::Broadcast(c2[e]), tre = M::Broadcast(tr[e]),
-                       tie = M::Broadcast(ti[e]);
-            wr = M::Add(wr, M::Mul(c, kr));
-            wi = M::Sub(wi, M::Mul(c, ki));
+            const auto tre = M::Broadcast(tr[e]), tie = M::Broadcast(ti[e]);
+            if (kWeights) {
+                const auto c = M::Broadcast(c2[e]);
+                wr = M::Add(wr, M::Mul(c, kr));
+                wi = M::Sub(wi, M::Mul(c, ki));
+            }
             ur = M::Add(ur, M::Add(M::Mul(tre, kr), M::Mul(tie, ki)));
             ui = M::Add(ui, M::Sub(M::Mul(tie, kr), M::Mul(tre, ki)));
         }
-        M::Store(s.x_re + i, wr);
-        M::Store(s.x_im + i, wi);
+        if (kWeights) {
+            M::Store(s.x_re + i, wr);
+            M::Store(s.x_im + i, wi);
+        }
         M::Store(s.rhs_re + i, ur);
         M::Store(s.rhs_im + i, ui);
     }
@@ -155,6 +165,7 @@ template <class L> struct FitLanes {
         const double xr = s.x_re[k], xi = s.x_im[k], yr = s.y_re[k], yi = s.y_im[k];
         const double nx = xr * xr + xi * xi, ny = yr * yr + yi * yi;
         const double share = ny / nx; // |rho|^2
+        s.left_out[k] = false;
         if (!(nx > 0.0 && share < kLargestRotation)) {
             LeaveOut(s, k, n);
             return;
@@ -216,6 +227,91 @@ template <class L> struct FitLanes {
             s.lower_re[k][i] = s.lower_im[k][i] = 0.0;
         s.lower_re[k][k] = 1.0;
         s.rhs_re[k] = s.rhs_im[k] = 0.0;
+        s.left_out[k] = true;
+    }
+
+    // 5. One step of iterative refinement: the solution made what the
+    // coefficients take (d real, each conjugate pole's residue the
+    // conjugate of its partner's), its weighted residual at the grid points,
+    // that residual's normal equations' right-hand side (as 1. and 2.
+    // form rhs), and the correction solved by the factor (forward and back
+    // substitution), added. The residual comes from the grid, not from the
+    // factor, so the digits the factor lost on a hard fit are won back.
+    static void Refine(const marblit_basis &b, marblit_fit_scratch &s) {
+        const int n = b.unknowns;
+        Symmetrize(b, s);
+        for (int i = 0; i < n; ++i)
+            s.rhs_re[i] = s.rhs_im[i] = 0.0;
+        for (int g0 = 0; g0 < b.grid; g0 += kRowGroup) {
+            int row[kRowGroup];
+            double c2[kRowGroup], tr[kRowGroup], ti[kRowGroup];
+            for (int e = 0; e < kRowGroup; ++e) {
+                const bool real = g0 + e < b.grid;
+                row[e] = real ? g0 + e : g0;
+                const double c = real ? s.row_weight[g0 + e] : 0.0;
+                double mr, mi;
+                Dot<false>(b.response_re[row[e]], b.response_im[row[e]], s.solution_re,
+                           s.solution_im, 0, n, mr, mi);
+                // c (c T - c K x): the target row is already c T.
+                c2[e] = 0.0;
+                tr[e] = c * (s.target[2 * row[e]] - c * mr);
+                ti[e] = c * (s.target[2 * row[e] + 1] - c * mi);
+            }
+            Over(0, n, [&](auto m, int i) { SumRows<false>(b, s, m, i, row, c2, tr, ti); });
+        }
+        for (int i = 0; i < n; ++i) {
+            const int j = b.partner[i];
+            if (j < i)
+                continue;
+            const double ur = s.rhs_re[i] + s.rhs_re[j], ui = s.rhs_im[i] - s.rhs_im[j];
+            s.rhs_re[i] = s.rhs_re[j] = ur;
+            s.rhs_im[i] = ui;
+            s.rhs_im[j] = j != i ? -ui : ui;
+        }
+        for (int i = 0; i < n; ++i) {
+            s.first_re[i] = s.solution_re[i];
+            s.first_im[i] = s.solution_im[i];
+        }
+        Forward(b, s);
+        Substitute(b, s);
+        for (int i = 0; i < n; ++i) {
+            s.solution_re[i] = s.first_re[i] + s.solution_re[i];
+            s.solution_im[i] = s.first_im[i] + s.solution_im[i];
+        }
+    }
+    static void Symmetrize(const marblit_basis &b, marblit_fit_scratch &s) {
+        s.solution_im[0] = 0.0;
+        for (int i = 1; i < b.unknowns; ++i) {
+            const int j = b.partner[i];
+            if (j < i) {
+                s.solution_re[i] = s.solution_re[j];
+                s.solution_im[i] = -s.solution_im[j];
+            }
+        }
+    }
+    // L z = rhs, z into rhs (a left-out unknown's z is 0).
+    static void Forward(const marblit_basis &b, marblit_fit_scratch &s) {
+        const int n = b.unknowns;
+        for (int k = 0; k < n; ++k) {
+            if (s.left_out[k]) {
+                s.rhs_re[k] = s.rhs_im[k] = 0.0;
+                continue;
+            }
+            const double pivot = s.lower_re[k][k];
+            const double zr = s.rhs_re[k] / pivot, zi = s.rhs_im[k] / pivot;
+            s.rhs_re[k] = zr;
+            s.rhs_im[k] = zi;
+            const double *lr = s.lower_re[k], *li = s.lower_im[k];
+            Over(k + 1, n, [&](auto m, int i) {
+                using M = decltype(m);
+                const auto l_r = M::Load(lr + i), l_i = M::Load(li + i);
+                const auto zvr = M::Broadcast(zr), zvi = M::Broadcast(zi);
+                M::Store(s.rhs_re + i,
+                         M::Sub(M::Load(s.rhs_re + i), M::Sub(M::Mul(l_r, zvr), M::Mul(l_i, zvi))));
+                M::Store(s.rhs_im + i,
+                         M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(l_r, zvi), M::Mul(l_i, zvr))));
+            });
+        }
     }
 
     // 4.
@@ -229,7 +325,9 @@ template <class L> struct FitLanes {
             s.solution_im[i] = (s.rhs_im[i] - sum_i) / pivot;
         }
     }
-    // sum over j in [begin, end) of conj(a_j) x_j, in kPartialSums partial sums.
+    // sum over j in [begin, end) of conj(a_j) x_j (kConjugate) or a_j x_j,
+    // in kPartialSums partial sums.
+    template <bool kConjugate = true>
     static void Dot(const double *ar, const double *ai, const double *xr, const double *xi,
                     int begin, int end, double &sum_r, double &sum_i) {
         using D = typename L::Doubles;
@@ -243,8 +341,13 @@ template <class L> struct FitLanes {
                 const int e = j + v * W;
                 const D a_r = L::Load(ar + e), a_i = L::Load(ai + e);
                 const D x_r = L::Load(xr + e), x_i = L::Load(xi + e);
-                pr[v] = L::Add(pr[v], L::Add(L::Mul(a_r, x_r), L::Mul(a_i, x_i)));
-                pi[v] = L::Add(pi[v], L::Sub(L::Mul(a_r, x_i), L::Mul(a_i, x_r)));
+                if constexpr (kConjugate) {
+                    pr[v] = L::Add(pr[v], L::Add(L::Mul(a_r, x_r), L::Mul(a_i, x_i)));
+                    pi[v] = L::Add(pi[v], L::Sub(L::Mul(a_r, x_i), L::Mul(a_i, x_r)));
+                } else {
+                    pr[v] = L::Add(pr[v], L::Sub(L::Mul(a_r, x_r), L::Mul(a_i, x_i)));
+                    pi[v] = L::Add(pi[v], L::Add(L::Mul(a_r, x_i), L::Mul(a_i, x_r)));
+                }
             }
         double partial_r[kPartialSums], partial_i[kPartialSums];
         for (int v = 0; v < kVectors; ++v) {
@@ -252,8 +355,13 @@ template <class L> struct FitLanes {
             L::Store(partial_i + v * W, pi[v]);
         }
         for (int e = 0; j < end; ++j, ++e) {
-            partial_r[e] = partial_r[e] + (ar[j] * xr[j] + ai[j] * xi[j]);
-            partial_i[e] = partial_i[e] + (ar[j] * xi[j] - ai[j] * xr[j]);
+            if constexpr (kConjugate) {
+                partial_r[e] = partial_r[e] + (ar[j] * xr[j] + ai[j] * xi[j]);
+                partial_i[e] = partial_i[e] + (ar[j] * xi[j] - ai[j] * xr[j]);
+            } else {
+                partial_r[e] = partial_r[e] + (ar[j] * xr[j] - ai[j] * xi[j]);
+                partial_i[e] = partial_i[e] + (ar[j] * xi[j] + ai[j] * xr[j]);
+            }
         }
         sum_r = (partial_r[0] + partial_r[1]) + (partial_r[2] + partial_r[3]);
         sum_i = (partial_i[0] + partial_i[1]) + (partial_i[2] + partial_i[3]);

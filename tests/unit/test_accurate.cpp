@@ -134,15 +134,13 @@ TEST_F(Accurate, FollowsTheLevelsWithinItsBounds) {
         cases.push_back({"rough " + std::to_string(i), Rough(g), 0.5, i == 0});
     // Deep single dips, every band in turn, and the lowest two together: the
     // settings whose solve comes nearest to leaving a step out (the largest
-    // rotation the fit takes, 1 - 1e-9). Their bounds are what the layout of
-    // resonators reaches today (1.13 dB at band 29 at 44.1 kHz; the notch up
-    // to 1.93 dB below -60 between centres), a guard until it reaches more.
-    // (every band at 48 kHz; at the other rates the two at each end)
+    // rotation the fit takes, 1 - 1e-9), and that lose the most digits
+    // without the refinement. (every band at 48 kHz; at the other rates the
+    // two at each end)
     for (int band = 0; band < kBandCount; ++band)
         cases.push_back({"band " + std::to_string(band) + " at -60 dB", With(Flat(0), band, -60),
-                         1.2, band < 2 || band > kBandCount - 3, 2.0});
-    cases.push_back(
-        {"bands 0 and 1 at -60 dB", With(With(Flat(0), 0, -60), 1, -60), 1.2, true, 2.0});
+                         0.2, band < 2 || band > kBandCount - 3});
+    cases.push_back({"bands 0 and 1 at -60 dB", With(With(Flat(0), 0, -60), 1, -60), 0.2, true});
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 96000.0f}) {
         for (const Case &c : cases) {
             if (rate != 48000.0f && !c.every_rate)
