@@ -2,7 +2,7 @@
 from settings import BANDS
 from canvas import Canvas
 from parts import counter
-from measure import analysis, point_db, point_loop
+from measure import RECORDED, SPECTRUM, analysis, point_db, point_loop
 
 
 def curve_levels():
@@ -59,7 +59,7 @@ def curve_levels():
 def curve():
     """[pd curve]: the measured response. After each change (a wake) while
     the switch is on and DSP runs, the curve's object is measured from
-    silence: its state cleared (a switch of mode), one impulse, 65536
+    silence: its state cleared (a switch of mode), one impulse, RECORDED
     samples recorded, one zero-padded spectrum; each point is read from it
     as a complex number and drawn as its power in dB, plus the offset.
     Hidden until measured; a note says why when there is no curve."""
@@ -67,15 +67,16 @@ def curve():
     c.text(10, 10, "Measured \\, not computed: this marblit~ has the panel's levels (relative to "
                    "the highest \\, see [pd curve-levels]) and mode. After each change it starts "
                    "from silence (a switch of mode clears its state) \\, gets one impulse \\, "
-                   "and its next 65536 samples are recorded \\; the spectrum of the recording "
+                   "and its next %d samples are recorded \\; the spectrum of the recording "
                    "\\, padded with zeros \\, plus the highest level and the make-up gain \\, "
                    "is the response \\, read at each point as a complex number. It runs "
                    "(switch~) only while the switch is on \\, DSP runs and a measurement is "
-                   "under way (1.4 s at 48 kHz): nothing while off or idle., f 110")
+                   "under way (%.1f s at 48 kHz): nothing while off or idle., f 110"
+           % (RECORDED, RECORDED / 48000.0))
     switch = c.obj(10, 80, "switch~")
     c.obj(420, 80, "array define \\$0-impulse 1")
     for k, name in enumerate(("response", "re", "im")):
-        c.obj(420, 105 + 25 * k, "array define \\$0-%s 262144" % name)
+        c.obj(420, 105 + 25 * k, "array define \\$0-%s %d" % (name, SPECTRUM))
     loadbang = c.obj(660, 80, "loadbang")
     one = c.msg(660, 105, "1", (loadbang, 0))
     c.obj(660, 130, "array set \\$0-impulse", (one, 0))
@@ -135,7 +136,7 @@ def curve():
     c.connect(hidden, 0, array, 0)
 
     # a measurement: hidden, switched on, the state cleared, one impulse and
-    # the recording, then after 65536 samples (and if DSP ran) the spectrum
+    # the recording, then after RECORDED samples (and if DSP ran) the spectrum
     # and the drawing
     t_on = c.obj(200, 300, "t b b b b b b", (by_state, 0))
     c.connect(t_on, 5, hidden, 0)
@@ -159,7 +160,7 @@ def curve():
     c.connect(t_on, 2, record, 0)
     rate = c.obj(200, 440, "samplerate~")
     c.connect(t_on, 1, rate, 0)
-    length = c.obj(200, 465, "expr 65536000 / $f1 + 10", (rate, 0))
+    length = c.obj(200, 465, "expr %d / $f1 + 10" % (RECORDED * 1000), (rate, 0))
     wait = c.obj(200, 490, "delay")
     c.connect(length, 0, wait, 1)
     c.connect(t_on, 0, wait, 0)

@@ -1,7 +1,7 @@
 """What the panel's curve and the help patch's curves share: one
 measurement of an impulse response, read at the curve's points.
 
-- analysis(): the recording (65536 samples, then zeros) as one 262144-point
+- analysis(): the recording (131072 samples, then zeros) as one 524288-point
   spectrum, run once by a bang to its switch~ (sent to $0-fft);
 - point_loop(): the 301 points from 20 Hz to 20480 Hz, logarithmically,
   each as its index and its position among the spectrum's bins;
@@ -10,8 +10,11 @@ measurement of an impulse response, read at the curve's points.
   interpolated, which could go below zero next to a sharp peak."""
 from canvas import Canvas
 
-RECORDED = 65536  # samples of impulse response recorded
-SPECTRUM = 262144  # points of the zero-padded spectrum
+# Samples of impulse response recorded: accurate mode's narrowest
+# resonators (a sixteenth of an octave at 20 Hz) ring for seconds, and
+# 131072 samples (2.7 s at 48 kHz) leave their tail 64 dB down.
+RECORDED = 131072
+SPECTRUM = 524288  # points of the zero-padded spectrum
 POINTS = 301
 POINT_STEP = "0.0231049"  # ln(1024) / 300: a point every 1/30 octave
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the help patch's [pd curve] (patches/marblit~-help.pd): the
 measured curves of both modes, each a one-shot measurement after every
-change (cleared state, one impulse, 65536 samples recorded, one
-zero-padded 262144-point spectrum read as complex numbers).
+change (cleared state, one impulse, 131072 samples recorded, one
+zero-padded 524288-point spectrum read as complex numbers).
 
   scripts/help_curve.py      rewrites the subpatch in place
 
@@ -13,7 +13,7 @@ import sys
 top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(top, "panel"))
 from canvas import Canvas  # noqa: E402
-from measure import analysis, point_db, point_loop  # noqa: E402
+from measure import RECORDED, SPECTRUM, analysis, point_db, point_loop  # noqa: E402
 
 def draw(c, x, y, suffix, write_to):
     """A curve's points: read from its spectrum (measure.point_db), held to
@@ -27,11 +27,11 @@ def draw(c, x, y, suffix, write_to):
 
 
 c = Canvas("#N canvas 120 80 1000 960 curve 0;", tidy_from=10**9)
-c.text(10, 10, "The curves are measured \\, not computed: after each level message (and a click on DSP) these two marblit~ (the right one in accurate mode) start from silence (a switch of mode clears a structure's state) \\, get one impulse \\, and their next 65536 samples are recorded \\; the spectrum of each recording \\, padded with zeros \\, is its response \\, read at each point of the curve. Until then the curves are hidden \\; without DSP they stay hidden (DSP off: no curve). It runs only while measuring: 1.4 s after a change at 48 kHz \\, nothing while the levels stay put., f 120")
+c.text(10, 10, "The curves are measured \\, not computed: after each level message (and a click on DSP) these two marblit~ (the right one in accurate mode) start from silence (a switch of mode clears a structure's state) \\, get one impulse \\, and their next %d samples are recorded \\; the spectrum of each recording \\, padded with zeros \\, is its response \\, read at each point of the curve. Until then the curves are hidden \\; without DSP they stay hidden (DSP off: no curve). It runs only while measuring: %.1f s after a change at 48 kHz \\, nothing while the levels stay put., f 120" % (RECORDED, RECORDED / 48000.0))
 sw = c.obj(10, 210, "switch~")
 c.obj(500, 210, "array define \\$0-impulse 1")
 for k, name in enumerate(["response", "response-accurate", "re", "im", "re-accurate", "im-accurate"]):
-    c.obj(500, 235 + 25 * k, "array define \\$0-%s 262144" % name)
+    c.obj(500, 235 + 25 * k, "array define \\$0-%s %d" % (name, SPECTRUM))
 lb = c.obj(800, 210, "loadbang")
 one = c.msg(800, 235, "1", (lb, 0))
 c.obj(800, 260, "array set \\$0-impulse", (one, 0))
@@ -74,7 +74,7 @@ c.connect(start, 2, rec_p, 0)
 c.connect(start, 2, rec_a, 0)
 rate = c.obj(560, 620, "samplerate~")
 c.connect(start, 1, rate, 0)
-length = c.obj(560, 645, "expr 65536000 / $f1 + 10", (rate, 0))
+length = c.obj(560, 645, "expr %d / $f1 + 10" % (RECORDED * 1000), (rate, 0))
 wait = c.obj(560, 700, "delay")
 c.connect(length, 0, wait, 1)
 c.connect(start, 0, wait, 0)

@@ -6,7 +6,7 @@
 //
 //   check_curve_truth make DIR         writes DIR/truth_driver.pd, which
 //                                      sets each setting through hlp-eq and
-//                                      prints both curves 2.5 s later
+//                                      prints both curves 4 s later
 //   check_curve_truth check LOG RATE   reads the printed curves
 //   check_curve_truth make-panel DIR   writes DIR/panel_truth_driver.pd, which
 //                                      opens typed_parent.pd (one panel),
@@ -184,7 +184,7 @@ int MakePanel(const std::string &dir) {
     const size_t cases = sizeof kPanelCases / sizeof kPanelCases[0];
     for (size_t k = 0; k < cases; ++k) {
         const Setting &s = settings[kPanelCases[k].setting];
-        const double at = 300 + 3000 * double(k);
+        const double at = 300 + 4500 * double(k);
         const int y = 180 + 60 * int(k);
         // the levels and the mode through the panel's inlet (its request receiver)
         p << "#X obj 10 " << y << " delay " << at << ";\n";       // b
@@ -195,7 +195,7 @@ int MakePanel(const std::string &dir) {
         for (float l : s.levels)
             p << " " << l;
         p << ";\n";                                                     // b+3
-        p << "#X obj 10 " << y + 25 << " delay " << at + 2500 << ";\n"; // b+4
+        p << "#X obj 10 " << y + 25 << " delay " << at + 4000 << ";\n"; // b+4
         p << "#X obj 120 " << y + 25 << " v panel;\n";                  // b+5
         p << "#X obj 200 " << y + 25 << " makefilename %d-curve;\n";    // b+6
         p << "#X obj 360 " << y + 25 << " t b s;\n";                    // b+7
@@ -214,7 +214,7 @@ int MakePanel(const std::string &dir) {
         c.push_back("0 0 " + std::to_string(b + 4) + " 0");
         object += 10;
     }
-    p << "#X obj 700 10 delay " << 300 + 3000 * double(cases) << ";\n";
+    p << "#X obj 700 10 delay " << 300 + 4500 * double(cases) << ";\n";
     p << "#X msg 700 35 \\; pd quit;\n";
     c.push_back("0 0 " + std::to_string(object) + " 0");
     c.push_back(std::to_string(object) + " 0 " + std::to_string(object + 1) + " 0");

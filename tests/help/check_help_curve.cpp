@@ -1,5 +1,5 @@
 // Checks what curve_driver.pd recorded from a copy of the help patch: the
-// curve the patch drew for the flat setting and 1.7 s after slider 17 moved
+// curve the patch drew for the flat setting and 3.1 s after slider 17 moved
 // to +12 dB, a 1k sine through the same levels, and the impulse response of
 // a flat object.
 //

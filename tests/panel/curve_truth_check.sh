@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The panel's curve against the response, point by point: a new panel in
 # typed_parent.pd, its curve switched on, steep settings through its inlet
-# in both modes, each curve printed 2.5 s after its change, at 48000 Hz.
+# in both modes, each curve printed 4 s after its change, at 48000 Hz.
 #   curve_truth_check.sh OBJECTS_DIR CHECKER WORK
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

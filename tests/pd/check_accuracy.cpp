@@ -12,8 +12,11 @@
 // settings with every band uniform in +-12 dB, independently, from a fixed
 // seed. Each is played as a cleared object's response to one impulse,
 // kLength samples long (twice that above 48 kHz), accurate mode and plain
-// side by side: the lowest resonators' ring has fallen by 60 dB by then, so
-// the cut-off tail moves no figure by more than about 0.01 dB.
+// side by side: accurate mode's narrowest resonators (a sixteenth of an
+// octave at 20 Hz) ring longest, and by then their ring has fallen by more
+// than 120 dB, so the cut-off tail moves no figure. The many random settings
+// are the unit tests' (Accurate.WorstOfManySettings, from the fitted
+// coefficients); these kRough cross-check them in the host.
 //
 // Measured for every setting: the error in dB at each sounding band's
 // centre and at the geometric midpoint between each two neighbouring
@@ -45,8 +48,8 @@
 namespace {
 
 constexpr int kBands = 31;
-constexpr int kRough = 1000;
-constexpr size_t kLength = 49152;
+constexpr int kRough = 250;
+constexpr size_t kLength = 196608; // the patch's length at 48 kHz and below
 constexpr double kBetweenBound = 1.5;
 constexpr double kBelowBound = 3.0;
 constexpr double kRoughBound = 0.5;
@@ -101,6 +104,10 @@ const std::vector<Setting> kNamed = {
     {"zigzag +12 and -12 from band 0", Zigzag(12, 0), 0.6},
     {"zigzag +12 and -12 from band 1", Zigzag(12, 1), 0.6},
     {"zigzag +6 and -6", Zigzag(6, 0), 0.6},
+    {"zigzag +24 and -24 from band 0", Zigzag(24, 0), 0.25},
+    {"band 15 at +24 dB, bands 14 and 16 at -24, the rest 0",
+     With(With(With(Flat(0), 14, -24), 15, 24), 16, -24), 0.3},
+    {"band 0 at -60 dB, the rest 0", With(Flat(0), 0, -60), 0.2},
 };
 
 std::vector<std::vector<double>> RoughSettings() {
@@ -250,6 +257,10 @@ int main(int argc, char **argv) {
     const size_t n = response("accurate", 0).size();
     if (n == 0)
         return 1;
+    if (n != (rate > 48000 ? 2 * kLength : kLength)) {
+        Fail("the responses are " + std::to_string(n) + " samples long, not the patch's length");
+        return 1;
+    }
     std::vector<double> in(FftLength(n));
     fftw_complex *out = fftw_alloc_complex(FftLength(n) / 2 + 1);
     fftw_plan plan = fftw_plan_dft_r2c_1d(int(FftLength(n)), in.data(), out, FFTW_ESTIMATE);
@@ -297,7 +308,8 @@ int main(int argc, char **argv) {
         largest = std::max(largest, a.points);
         sum += a.points;
     }
-    Row("1000 rough settings (every band uniform in +-12 dB), accurate: largest (mean)",
+    Row(std::to_string(kRough) +
+            " rough settings (every band uniform in +-12 dB), accurate: largest (mean)",
         Format("%.2f (%.2f)", largest, sum / double(rough.size())), rate);
     Row("between neighbouring centres, accurate: furthest outside their levels",
         Format("%.2f", worst.between), rate);
