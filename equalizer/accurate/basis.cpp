@@ -120,25 +120,26 @@ void PlaceGrid(marblit_basis &b, Layout &layout) {
     b.grid = g;
 }
 
-// The target curve's value at u (octaves) as a row over the knots: linear
-// between two knots, the end knot's value beyond them.
-void CurveRow(const marblit_basis &b, const Layout &layout, double u, double *row) {
+// The target curve's value at grid point k as a row over the knots (b.curve's
+// column k): linear between two knots, the end knot's value beyond them.
+void CurveRow(marblit_basis &b, const Layout &layout, int k) {
+    const double u = layout.grid_u[k];
     for (int m = 0; m < b.knots; ++m)
-        row[m] = 0.0;
+        b.curve[m][k] = 0.0;
     if (b.knots == 1 || u <= layout.knot_u[0]) {
-        row[0] = 1.0;
+        b.curve[0][k] = 1.0;
         return;
     }
     if (u >= layout.knot_u[b.knots - 1]) {
-        row[b.knots - 1] = 1.0;
+        b.curve[b.knots - 1][k] = 1.0;
         return;
     }
     int s = 0;
     while (s < b.knots - 2 && u >= layout.knot_u[s + 1])
         s = s + 1;
     const double t = (u - layout.knot_u[s]) / (layout.knot_u[s + 1] - layout.knot_u[s]);
-    row[s] = 1.0 - t;
-    row[s + 1] = t;
+    b.curve[s][k] = 1.0 - t;
+    b.curve[s + 1][k] = t;
 }
 
 // The minimum phase at each grid point as a row over the knots (dB):
@@ -154,7 +155,7 @@ void PhaseRows(marblit_basis &b, const Layout &layout) {
     const int segments = b.knots - 1;
     for (int k = 0; k < b.grid; ++k)
         for (int m = 0; m < b.knots; ++m)
-            b.phase[k][m] = 0.0;
+            b.phase[m][k] = 0.0;
     if (segments < 1)
         return;
     // Half the angle at every node of every segment, its sine and cosine.
@@ -184,8 +185,8 @@ void PhaseRows(marblit_basis &b, const Layout &layout) {
             }
             // The interval's step is knot s + 1's value less knot s's.
             const double share = integral * (kNeperPerDb / exact::kPi);
-            b.phase[k][s] = b.phase[k][s] + share;
-            b.phase[k][s + 1] = b.phase[k][s + 1] - share;
+            b.phase[s][k] = b.phase[s][k] + share;
+            b.phase[s + 1][k] = b.phase[s + 1][k] - share;
         }
     }
 }
@@ -261,6 +262,11 @@ void FillResponses(marblit_basis &b, const Layout &layout) {
                        b.response_im[k][i]);
         }
     }
+    for (int i = 0; i < kUnknownLimit; ++i)
+        for (int k = 0; k < kGridLimit; ++k) {
+            b.column_re[i][k] = b.response_re[k][i];
+            b.column_im[i][k] = b.response_im[k][i];
+        }
     for (int k = 0; k < kUnknownLimit; ++k)
         for (int i = 0; i < kUnknownLimit; ++i)
             b.reciprocal_re[k][i] = b.reciprocal_im[k][i] = 0.0;
@@ -287,7 +293,7 @@ void MakeBasis(marblit_basis &b, const t_marblit *x) {
         return;
     PlaceGrid(b, layout);
     for (int k = 0; k < b.grid; ++k)
-        CurveRow(b, layout, layout.grid_u[k], b.curve[k]);
+        CurveRow(b, layout, k);
     PhaseRows(b, layout);
     PlaceResonators(b, x);
     PlaceUnknowns(b);

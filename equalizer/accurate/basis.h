@@ -73,6 +73,8 @@ constexpr int marblit_residue_unknown(int q) {
 // The refit's scratch: one per Pd instance (workspace.h).
 struct marblit_fit_scratch {
     double knot[kKnotCount];
+    bool refine; // whether the solve refines its solution (fit.cpp)
+    double grid_level[kGridLimit], grid_phase[kGridLimit]; // the targets' level and phase
     double row_weight[kGridLimit], target[kRowLimit];
     double sigma; // the squared row weights summed over the grid (its conjugate half doubles it)
     double x_re[kUnknownLimit], x_im[kUnknownLimit]; // the generator's two columns
@@ -83,6 +85,7 @@ struct marblit_fit_scratch {
     double solution_re[kUnknownLimit], solution_im[kUnknownLimit];
     bool left_out[kUnknownLimit];                            // a step that left its unknown out
     double first_re[kUnknownLimit], first_im[kUnknownLimit]; // the solution a refinement corrects
+    double model_re[kGridLimit], model_im[kGridLimit];       // its response at the grid
 };
 
 // What the fit needs at one sample rate, shared by the objects at it.
@@ -96,8 +99,10 @@ struct marblit_basis {
     int knot_band[kKnotCount][2]; // a knot's two bands (the same band for a centre)
     double a1[kResonatorLanes], a2[kResonatorLanes]; // the poles (padding: 0)
     double weight[kGridLimit];                       // each grid point's weight
-    double curve[kGridLimit][kKnotCount];            // grid dB from knot dB
-    double phase[kGridLimit][kKnotCount];            // grid minimum phase (rad) from knot dB
+    // Grid dB from knot dB and the grid's minimum phase (rad) from knot dB:
+    // knot m's share at grid point k in [m][k].
+    double curve[kKnotCount][kGridLimit];
+    double phase[kKnotCount][kGridLimit];
     // The unknowns: 0 is d, marblit_residue_unknown(q) and the one after it
     // the residues of resonator q at its pole p and at conj(p); a column's
     // pole (0 for d), and the column of the conjugate pole.
@@ -106,6 +111,8 @@ struct marblit_basis {
     // The columns at the grid points: 1 / (1 - pole z^-1), grid point k's in
     // row k (its conjugate point's are the partner columns' conjugates).
     double response_re[kGridLimit][kUnknownLimit], response_im[kGridLimit][kUnknownLimit];
+    // The same by unknown: column_re[i][k] is response_re[k][i].
+    double column_re[kUnknownLimit][kGridLimit], column_im[kUnknownLimit][kGridLimit];
     // 1 / (1 - pole_k conj(pole_i)) in row k, from element k on.
     double reciprocal_re[kUnknownLimit][kUnknownLimit], reciprocal_im[kUnknownLimit][kUnknownLimit];
 };

@@ -7,18 +7,16 @@
 namespace {
 
 using exact::kNeperPerDb;
-using exact::SinCosAny;
 
 // Levels are taken as no lower than this (dB), and a highest level at it
 // silences the resonators (DbToA gives 0 far above it).
 constexpr double kLevelFloor = 1000.0;
-
-double Dot(const double *a, const double *b, int n) {
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum = sum + a[i] * b[i];
-    return sum;
-}
+// A target more than this far below the highest (dB) has the solve refine
+// its solution: such a deep dip, weighted by the inverse of its target,
+// costs the generator's factor digits the refinement wins back. Within the
+// panel's sliders (+-24 dB: 48 apart) the factor alone is as close
+// (measured to 54 dB: the same errors to a thousandth of a dB).
+constexpr double kRefineDepth = 48.0;
 
 // Knot targets in dB relative to the highest level, within kFitRange;
 // true when every sounding level is the same.
@@ -43,19 +41,40 @@ bool KnotTargets(const marblit_basis &b, const float *levels, double &highest, d
     }
     return same;
 }
+bool Deep(const marblit_basis &b, const double *knot) {
+    for (int m = 0; m < b.knots; ++m)
+        if (knot[m] < -kRefineDepth)
+            return true;
+    return false;
+}
 
 // The grid's row weights (its weight over the target's magnitude) and the
 // rows' targets, weight times e^(j phase): the target over its magnitude,
 // weighted.
+// The level and the phase at every grid point are sums over the knots in
+// order; taken a knot at a time for all points, so that the points' sums
+// run side by side.
 void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
+    for (int k = 0; k < b.grid; ++k)
+        s.grid_level[k] = s.grid_phase[k] = 0.0;
+    for (int m = 0; m < b.knots; ++m) {
+        const double knot = s.knot[m];
+        const double *curve = b.curve[m], *phase = b.phase[m];
+        for (int k = 0; k < b.grid; ++k) {
+            s.grid_level[k] = s.grid_level[k] + curve[k] * knot;
+            s.grid_phase[k] = s.grid_phase[k] + phase[k] * knot;
+        }
+    }
+    for (int k = 0; k < b.grid; ++k)
+        s.grid_level[k] = -s.grid_level[k] * kNeperPerDb;
+    exact::ExpEach(s.grid_level, s.grid_level, b.grid);
+    // the phase's cosine into grid_phase, its sine into grid_level once used
+    for (int k = 0; k < b.grid; ++k)
+        s.row_weight[k] = b.weight[k] * s.grid_level[k];
+    exact::SinCosAnyEach(s.grid_phase, s.grid_level, s.grid_phase, b.grid);
     for (int k = 0; k < b.grid; ++k) {
-        const double level = Dot(b.curve[k], s.knot, b.knots);
-        const double phase = Dot(b.phase[k], s.knot, b.knots);
-        s.row_weight[k] = b.weight[k] * exact::Exp(-level * kNeperPerDb);
-        double sine, cosine;
-        SinCosAny(phase, sine, cosine);
-        s.target[2 * k] = b.weight[k] * cosine;
-        s.target[2 * k + 1] = b.weight[k] * sine;
+        s.target[2 * k] = b.weight[k] * s.grid_phase[k];
+        s.target[2 * k + 1] = b.weight[k] * s.grid_level[k];
     }
 }
 
@@ -77,6 +96,7 @@ void marblit_accurate_fit(const marblit_basis &b, marblit_fit_scratch &s, const 
         return;
     }
     GridTargets(b, s);
+    s.refine = Deep(b, s.knot);
     solve(b, s);
     const double top = exact::Exp(highest * kNeperPerDb);
     out.d = s.solution_re[0] * top;

@@ -33,7 +33,8 @@
 //  4. The back substitution x_i = (z_i - sum over j > i of conj(L_ji) x_j) / L_ii,
 //     each sum in four partial sums (element j - i - 1 into sum (j - i - 1)
 //     mod 4, then (s0 + s1) + (s2 + s3)).
-//  5. One step of iterative refinement (Refine): the residual from the
+//  5. When the fit asks for it (a target deeper than the sliders reach):
+//     one step of iterative refinement (Refine), the residual from the
 //     grid, its correction by the stored factor, added.
 // Every element is formed by the same operations in the same order on
 // every lane set: a vector only puts independent elements side by side, and
@@ -48,7 +49,6 @@ template <class L> struct FitLanes {
     static constexpr int W = L::kWidth;
     static constexpr int kRowGroup = 4;
     static constexpr int kPartialSums = 4;
-    static constexpr int kRefinements = 1;
     // |rho|^2 at or above this leaves the step's unknown out (well-posed
     // fits stay below 0.997).
     static constexpr double kLargestRotation = 1.0 - 1e-9;
@@ -73,7 +73,7 @@ template <class L> struct FitLanes {
         for (int k = 0; k < b.unknowns; ++k)
             Step(b, s, k);
         Substitute(b, s);
-        for (int r = 0; r < kRefinements; ++r)
+        if (s.refine)
             Refine(b, s);
     }
 
@@ -240,6 +240,7 @@ template <class L> struct FitLanes {
     static void Refine(const marblit_basis &b, marblit_fit_scratch &s) {
         const int n = b.unknowns;
         Symmetrize(b, s);
+        Model(b, s);
         for (int i = 0; i < n; ++i)
             s.rhs_re[i] = s.rhs_im[i] = 0.0;
         for (int g0 = 0; g0 < b.grid; g0 += kRowGroup) {
@@ -249,13 +250,10 @@ template <class L> struct FitLanes {
                 const bool real = g0 + e < b.grid;
                 row[e] = real ? g0 + e : g0;
                 const double c = real ? s.row_weight[g0 + e] : 0.0;
-                double mr, mi;
-                Dot<false>(b.response_re[row[e]], b.response_im[row[e]], s.solution_re,
-                           s.solution_im, 0, n, mr, mi);
                 // c (c T - c K x): the target row is already c T.
                 c2[e] = 0.0;
-                tr[e] = c * (s.target[2 * row[e]] - c * mr);
-                ti[e] = c * (s.target[2 * row[e] + 1] - c * mi);
+                tr[e] = c * (s.target[2 * row[e]] - c * s.model_re[row[e]]);
+                ti[e] = c * (s.target[2 * row[e] + 1] - c * s.model_im[row[e]]);
             }
             Over(0, n, [&](auto m, int i) { SumRows<false>(b, s, m, i, row, c2, tr, ti); });
         }
@@ -277,6 +275,25 @@ template <class L> struct FitLanes {
         for (int i = 0; i < n; ++i) {
             s.solution_re[i] = s.first_re[i] + s.solution_re[i];
             s.solution_im[i] = s.first_im[i] + s.solution_im[i];
+        }
+    }
+    // K x at every grid point: the sum over the unknowns in order, a point
+    // a lane (the basis's columns by unknown, response_by_unknown).
+    static void Model(const marblit_basis &b, marblit_fit_scratch &s) {
+        for (int g = 0; g < b.grid; ++g)
+            s.model_re[g] = s.model_im[g] = 0.0;
+        for (int i = 0; i < b.unknowns; ++i) {
+            const double *kr = b.column_re[i], *ki = b.column_im[i];
+            const double xr = s.solution_re[i], xi = s.solution_im[i];
+            Over(0, b.grid, [&](auto m, int g) {
+                using M = decltype(m);
+                const auto k_r = M::Load(kr + g), k_i = M::Load(ki + g);
+                const auto x_r = M::Broadcast(xr), x_i = M::Broadcast(xi);
+                M::Store(s.model_re + g, M::Add(M::Load(s.model_re + g),
+                                                M::Sub(M::Mul(k_r, x_r), M::Mul(k_i, x_i))));
+                M::Store(s.model_im + g, M::Add(M::Load(s.model_im + g),
+                                                M::Add(M::Mul(k_r, x_i), M::Mul(k_i, x_r))));
+            });
         }
     }
     static void Symmetrize(const marblit_basis &b, marblit_fit_scratch &s) {
@@ -325,9 +342,7 @@ template <class L> struct FitLanes {
             s.solution_im[i] = (s.rhs_im[i] - sum_i) / pivot;
         }
     }
-    // sum over j in [begin, end) of conj(a_j) x_j (kConjugate) or a_j x_j,
-    // in kPartialSums partial sums.
-    template <bool kConjugate = true>
+    // sum over j in [begin, end) of conj(a_j) x_j, in kPartialSums partial sums.
     static void Dot(const double *ar, const double *ai, const double *xr, const double *xi,
                     int begin, int end, double &sum_r, double &sum_i) {
         using D = typename L::Doubles;
@@ -341,13 +356,8 @@ template <class L> struct FitLanes {
                 const int e = j + v * W;
                 const D a_r = L::Load(ar + e), a_i = L::Load(ai + e);
                 const D x_r = L::Load(xr + e), x_i = L::Load(xi + e);
-                if constexpr (kConjugate) {
-                    pr[v] = L::Add(pr[v], L::Add(L::Mul(a_r, x_r), L::Mul(a_i, x_i)));
-                    pi[v] = L::Add(pi[v], L::Sub(L::Mul(a_r, x_i), L::Mul(a_i, x_r)));
-                } else {
-                    pr[v] = L::Add(pr[v], L::Sub(L::Mul(a_r, x_r), L::Mul(a_i, x_i)));
-                    pi[v] = L::Add(pi[v], L::Add(L::Mul(a_r, x_i), L::Mul(a_i, x_r)));
-                }
+                pr[v] = L::Add(pr[v], L::Add(L::Mul(a_r, x_r), L::Mul(a_i, x_i)));
+                pi[v] = L::Add(pi[v], L::Sub(L::Mul(a_r, x_i), L::Mul(a_i, x_r)));
             }
         double partial_r[kPartialSums], partial_i[kPartialSums];
         for (int v = 0; v < kVectors; ++v) {
@@ -355,13 +365,8 @@ template <class L> struct FitLanes {
             L::Store(partial_i + v * W, pi[v]);
         }
         for (int e = 0; j < end; ++j, ++e) {
-            if constexpr (kConjugate) {
-                partial_r[e] = partial_r[e] + (ar[j] * xr[j] + ai[j] * xi[j]);
-                partial_i[e] = partial_i[e] + (ar[j] * xi[j] - ai[j] * xr[j]);
-            } else {
-                partial_r[e] = partial_r[e] + (ar[j] * xr[j] - ai[j] * xi[j]);
-                partial_i[e] = partial_i[e] + (ar[j] * xi[j] + ai[j] * xr[j]);
-            }
+            partial_r[e] = partial_r[e] + (ar[j] * xr[j] + ai[j] * xi[j]);
+            partial_i[e] = partial_i[e] + (ar[j] * xi[j] - ai[j] * xr[j]);
         }
         sum_r = (partial_r[0] + partial_r[1]) + (partial_r[2] + partial_r[3]);
         sum_i = (partial_i[0] + partial_i[1]) + (partial_i[2] + partial_i[3]);

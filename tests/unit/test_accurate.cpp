@@ -577,4 +577,29 @@ TEST(ExactMath, AgreesWithTheLibraryToAFewUlp) {
     EXPECT_EQ(exact::Exp(0.0), 1.0);
 }
 
+// The refit's many exponentials, sines and cosines at once are the one at a
+// time's bits, in place too, for every count (whole groups of four and the
+// rest), over the range the fit asks for and angles of many turns.
+TEST(ExactMath, ManyAtOnceAreTheOneAtATimesBits) {
+    std::mt19937 g(11);
+    std::uniform_real_distribution<double> exponent(-116, 116), angle(-300, 300);
+    for (int n : {0, 1, 3, 4, 7, 189, 205}) {
+        std::vector<double> x(static_cast<size_t>(n)), w(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            x[size_t(k)] = exponent(g);
+            w[size_t(k)] = angle(g);
+        }
+        std::vector<double> e = x, sine(static_cast<size_t>(n)), cosine = w;
+        exact::ExpEach(e.data(), e.data(), n);
+        exact::SinCosAnyEach(cosine.data(), sine.data(), cosine.data(), n);
+        for (int k = 0; k < n; ++k) {
+            double s, c;
+            exact::SinCosAny(w[size_t(k)], s, c);
+            ASSERT_EQ(Bits(e[size_t(k)]), Bits(exact::Exp(x[size_t(k)]))) << n << " " << k;
+            ASSERT_EQ(Bits(sine[size_t(k)]), Bits(s)) << n << " " << k;
+            ASSERT_EQ(Bits(cosine[size_t(k)]), Bits(c)) << n << " " << k;
+        }
+    }
+}
+
 } // namespace
