@@ -78,11 +78,25 @@ void Refit(t_marblit *x, bool step) {
     a.target = fitted;
 }
 
+// A refit's cost in samples of credit, at the record's rate.
+double RefitCost(const t_marblit *x) {
+    return kRefitSpacing * double(x->sample_rate) / 1000.0;
+}
+
 // The refit clock's method: Pd calls it with the clock's owner.
 void RefitTick(void *owner) {
     t_marblit *x = static_cast<t_marblit *>(owner);
-    if (x->accurate_on && x->accurate)
-        Refit(x, false);
+    if (!x->accurate_on || !x->accurate)
+        return;
+    marblit_accurate &a = *x->accurate;
+    const double cost = RefitCost(x);
+    if (a.refit_debt + cost > double(kRefitBurst) * cost) {
+        a.refit_waiting = 1; // marblit_accurate_advance schedules it
+        return;
+    }
+    a.refit_debt = a.refit_debt + cost;
+    a.refit_waiting = 0;
+    Refit(x, false);
 }
 
 bool SizeSectionState(t_marblit *x, int channels) {
@@ -206,6 +220,12 @@ void marblit_accurate_release(t_marblit *x) {
 
 void marblit_accurate_advance(t_marblit *x, int n) {
     marblit_accurate &a = *x->accurate;
+    const double cost = RefitCost(x);
+    a.refit_debt = a.refit_debt > double(n) ? a.refit_debt - double(n) : 0.0;
+    if (a.refit_waiting && a.refit_debt + cost <= double(kRefitBurst) * cost) {
+        a.refit_waiting = 0;
+        clock_delay(x->refit_clock, 0);
+    }
     if (a.length > 0.0 && !marblit_line_advance(a.position, a.length, n))
         a.length = a.position = 0.0;
     if (a.fade_length > 0.0 && !marblit_line_advance(a.fade_position, a.fade_length, n))

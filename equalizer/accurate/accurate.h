@@ -39,6 +39,8 @@ struct marblit_accurate {
     double fade_position; // its samples played before the coming block
     int fade_to_accurate; // the structure the fade goes to
     int channels;         // channels accurate_state is sized for
+    double refit_debt;    // samples of refit cost not yet earned back (marblit_schedule_refit)
+    int refit_waiting;    // a refit waits for DSP time
     // The chunk's sums of the resonators, four per sample (the block routines'
     // scratch; the sum order of resonators.h).
     double partial[kChunkLength * 4];
@@ -55,7 +57,17 @@ bool marblit_set_accurate(t_marblit *x, bool on);
 bool marblit_accurate_prepare(t_marblit *x, int channels);
 // Whether the resonators sound: accurate mode on (or fading) with a basis.
 bool marblit_accurate_ready(const t_marblit *x);
-// The refit at the end of the logical time of a level change.
+// The refit at the end of the logical time of a level change, as long as
+// the object's refits are not ahead of DSP time: each costs kRefitSpacing
+// ms, DSP time pays it back, and at most kRefitBurst may be unpaid. Beyond
+// that the refit waits until DSP time has paid for it (the block that does
+// schedules it), and fits the levels then in force: under heavy
+// automation (a level change every block) an object refits every
+// kRefitSpacing ms and its glide carries the sound between, and after the
+// last change it ends on that change's fit, the same bits as one refit.
+// Steps (a DSP start, a switch to accurate mode) cost nothing.
+constexpr double kRefitSpacing = 10.0; // ms
+constexpr int kRefitBurst = 4;
 void marblit_schedule_refit(t_marblit *x);
 // Releases what accurate mode holds (marblit_free).
 void marblit_accurate_release(t_marblit *x);

@@ -457,6 +457,56 @@ TEST_F(Accurate, SequencesEndOnTheFitOfTheLastLevels) {
     }
 }
 
+// Heavy automation: a band's level changed every block (750 a second) for
+// 2 s at 48 kHz. After the first kRefitBurst, the object refits at most once
+// every kRefitSpacing ms; the last change waits for its turn and then
+// fits, so the object ends on the fit of the last levels, the same bits as
+// another object given them at once, and sounds as that one once both
+// glides are over.
+TEST_F(Accurate, HeavyAutomationRefitsAtMostSoOftenAndEndsOnTheLastLevels) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> band(0, kBandCount - 1);
+    std::uniform_real_distribution<float> level(-24, 24);
+    t_sample in_x[64] = {}, out_x[64], out_r[64];
+    t_marblit *x = host::Create(host::Floats(Smile()));
+    t_marblit *reference = host::Create(host::Floats(Smile()));
+    for (t_marblit *o : {x, reference}) {
+        host::Send(o, "accurate", host::Floats({1}));
+        host::Send(o, "glide", host::Floats({5}));
+    }
+    const host::Scheduled sx = host::StartDsp(x, 48000, 64, in_x, out_x);
+    const host::Scheduled sr = host::StartDsp(reference, 48000, 64, in_x, out_r);
+    const int changing = 1500;
+    int refits = 0;
+    marblit_coefficients before = x->accurate->target;
+    for (int block = 0; block < changing + 40; ++block) {
+        if (block < changing)
+            host::Send(x, "list", host::Floats({float(band(random)), level(random)}));
+        if (block == changing) // the last levels, all at once
+            host::Send(reference, "list", host::Floats(Levels(x->levels, x->levels + kBandCount)));
+        in_x[block % 64] = 0.25f; // a click a block, something to hear
+        host::RunBlock(sx);
+        host::RunBlock(sr);
+        in_x[block % 64] = 0.0f;
+        if (std::memcmp(&before, &x->accurate->target, sizeof before) != 0)
+            refits = refits + 1;
+        before = x->accurate->target;
+        if (block > changing + 25) {
+            EXPECT_EQ(std::memcmp(out_x, out_r, sizeof out_x), 0) << "block " << block;
+        }
+    }
+    // 1500 blocks of 64 samples are 2000 ms: at most one refit a 10 ms, and the burst
+    const double ms = changing * 64 / 48.0;
+    EXPECT_LE(refits, int(ms / kRefitSpacing) + kRefitBurst + 1);
+    EXPECT_GE(refits, int(ms / kRefitSpacing) - 1);
+    EXPECT_EQ(std::memcmp(&x->accurate->target, &reference->accurate->target,
+                          sizeof reference->accurate->target),
+              0);
+    EXPECT_TRUE(host::TakeConsole().empty());
+    host::Destroy(x);
+    host::Destroy(reference);
+}
+
 // Switched off, the object sounds as a plain one that starts then: the plain
 // bank restarts from cleared state, its gains the levels' DbToA.
 TEST_F(Accurate, OffIsThePlainBankBitForBit) {
