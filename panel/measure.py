@@ -31,8 +31,8 @@ def analysis(suffix="", header_tail="10"):
     a.obj(10, 150, "tabsend~ \\$0-re%s" % suffix, (fft, 0))
     a.obj(200, 150, "tabsend~ \\$0-im%s" % suffix, (fft, 1))
     a.text(10, 190, "once a measurement (a bang to switch~): the spectrum of the %d samples "
-                    "of impulse response recorded \\, padded with zeros to %d (bins 0.18 Hz "
-                    "apart at 48 kHz), f 60" % (RECORDED, SPECTRUM))
+                    "of impulse response recorded \\, padded with zeros to %d (bins %.2f Hz "
+                    "apart at 48 kHz), f 60" % (RECORDED, SPECTRUM, 48000.0 / SPECTRUM))
     return a
 
 
