@@ -60,6 +60,7 @@ void OneBand(benchmark::State &state, const marblit_routine *row) {
     const std::vector<float> positions = SliderLevels();
     size_t next = 0;
     for (auto _ : state) {
+        x->accurate->refit_debt = 0.0; // no DSP time runs here: every change refits
         host::Send(x, "list", host::Floats({17, positions[next]}));
         host::RunClocks();
         next = (next + 1) % positions.size();
@@ -83,6 +84,7 @@ void WholeList(benchmark::State &state, const marblit_routine *row) {
     }
     size_t next = 0;
     for (auto _ : state) {
+        x->accurate->refit_debt = 0.0; // no DSP time runs here: every change refits
         host::Send(x, "list", host::Floats(settings[next]));
         host::RunClocks();
         next = (next + 1) % settings.size();
