@@ -48,7 +48,7 @@
 namespace {
 
 constexpr int kBands = 31;
-constexpr int kRough = 250;
+constexpr int kRough = 100;
 constexpr size_t kLength = 196608; // the patch's length at 48 kHz and below
 constexpr double kBetweenBound = 1.5;
 constexpr double kBelowBound = 3.0;

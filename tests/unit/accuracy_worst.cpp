@@ -164,15 +164,29 @@ Layout MakeLayout(const t_marblit *x, int between) {
 
 Errors Measure(const Layout &l, const t_marblit *x) {
     const marblit_coefficients &c = x->accurate->target;
+    // (four resonators at a time, in two of the compiler's two-lane vectors:
+    // a measurement, not the module's arithmetic)
+    typedef double Two __attribute__((vector_size(16)));
+    static_assert(kResonatorLanes % 4 == 0, "whole groups of four");
+    const auto two = [](const double *p) {
+        Two v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
     const auto db = [&](size_t k) {
         const double *p_re = l.points.p_re[k].data(), *p_im = l.points.p_im[k].data();
         const double *q_re = l.points.q_re[k].data(), *q_im = l.points.q_im[k].data();
-        double re = c.d, im = 0.0;
-        for (int r = 0; r < kResonatorLanes; ++r) {
-            re += c.b0[r] * p_re[r] + c.b1[r] * q_re[r];
-            im += c.b0[r] * p_im[r] + c.b1[r] * q_im[r];
-        }
-        return 10.0 * std::log10(re * re + im * im);
+        Two re[2] = {{c.d, 0}, {0, 0}}, im[2] = {{0, 0}, {0, 0}};
+        for (int r = 0; r < kResonatorLanes; r += 4)
+            for (int h = 0; h < 2; ++h) {
+                const int at = r + 2 * h;
+                const Two b0 = two(c.b0 + at), b1 = two(c.b1 + at);
+                re[h] += b0 * two(p_re + at) + b1 * two(q_re + at);
+                im[h] += b0 * two(p_im + at) + b1 * two(q_im + at);
+            }
+        const Two sum_re = re[0] + re[1], sum_im = im[0] + im[1];
+        const double real = sum_re[0] + sum_re[1], imaginary = sum_im[0] + sum_im[1];
+        return 10.0 * std::log10(real * real + imaginary * imaginary);
     };
     double highest = -1e30;
     for (int i : l.sounding)
