@@ -83,20 +83,34 @@ template <class L> struct FitLanes {
         for (int i = 0; i < n; ++i)
             s.x_re[i] = s.x_im[i] = s.rhs_re[i] = s.rhs_im[i] = 0.0;
         s.sigma = 0.0;
+        GridSums<true>(b, s, [&](int g, double, double &vr, double &vi) {
+            vr = s.target[2 * g];
+            vi = s.target[2 * g + 1];
+        });
+    }
+    // The sums over the grid points in groups of kRowGroup (a short last
+    // group repeats its first point with weight 0): into s.rhs those of
+    // c conj(K) value, value(g, c, re, im) a point's complex value; with
+    // kWeights into s.x those of c^2 conj(K) and into s.sigma those of c^2.
+    template <bool kWeights, class Value>
+    static void GridSums(const marblit_basis &b, marblit_fit_scratch &s, Value value) {
         for (int g0 = 0; g0 < b.grid; g0 += kRowGroup) {
-            // A short last group repeats its first point with weight 0.
             int row[kRowGroup];
             double c2[kRowGroup], tr[kRowGroup], ti[kRowGroup];
             for (int e = 0; e < kRowGroup; ++e) {
                 const bool real = g0 + e < b.grid;
                 row[e] = real ? g0 + e : g0;
                 const double c = real ? s.row_weight[g0 + e] : 0.0;
-                c2[e] = c * c;
-                tr[e] = c * s.target[2 * row[e]];
-                ti[e] = c * s.target[2 * row[e] + 1];
-                s.sigma = s.sigma + c2[e];
+                double vr, vi;
+                value(row[e], c, vr, vi);
+                c2[e] = kWeights ? c * c : 0.0;
+                tr[e] = c * vr;
+                ti[e] = c * vi;
+                if (kWeights)
+                    s.sigma = s.sigma + c2[e];
             }
-            Over(0, n, [&](auto m, int i) { SumRows<true>(b, s, m, i, row, c2, tr, ti); });
+            Over(0, b.unknowns,
+                 [&](auto m, int i) { SumRows<kWeights>(b, s, m, i, row, c2, tr, ti); });
         }
     }
     // Adds a group of rows' terms to u (and, with weights, w).
@@ -243,20 +257,11 @@ template <class L> struct FitLanes {
         Model(b, s);
         for (int i = 0; i < n; ++i)
             s.rhs_re[i] = s.rhs_im[i] = 0.0;
-        for (int g0 = 0; g0 < b.grid; g0 += kRowGroup) {
-            int row[kRowGroup];
-            double c2[kRowGroup], tr[kRowGroup], ti[kRowGroup];
-            for (int e = 0; e < kRowGroup; ++e) {
-                const bool real = g0 + e < b.grid;
-                row[e] = real ? g0 + e : g0;
-                const double c = real ? s.row_weight[g0 + e] : 0.0;
-                // c (c T - c K x): the target row is already c T.
-                c2[e] = 0.0;
-                tr[e] = c * (s.target[2 * row[e]] - c * s.model_re[row[e]]);
-                ti[e] = c * (s.target[2 * row[e] + 1] - c * s.model_im[row[e]]);
-            }
-            Over(0, n, [&](auto m, int i) { SumRows<false>(b, s, m, i, row, c2, tr, ti); });
-        }
+        // c T - c K x: the target row is already c T.
+        GridSums<false>(b, s, [&](int g, double c, double &vr, double &vi) {
+            vr = s.target[2 * g] - c * s.model_re[g];
+            vi = s.target[2 * g + 1] - c * s.model_im[g];
+        });
         for (int i = 0; i < n; ++i) {
             const int j = b.partner[i];
             if (j < i)
