@@ -49,7 +49,7 @@ namespace {
 
 constexpr int kBands = 31;
 constexpr int kRough = 100;
-constexpr size_t kLength = 196608; // the patch's length at 48 kHz and below
+constexpr size_t kLength = 196608; // samples a response at 48 kHz and below
 constexpr double kBetweenBound = 1.5;
 constexpr double kBelowBound = 3.0;
 constexpr double kRoughBound = 0.5;
@@ -216,7 +216,7 @@ std::string Format(const char *format, double a, double b = 0) {
 
 int WriteSettings(const char *path) {
     std::ofstream out(path);
-    out << kNamed.size() << ";\n";
+    out << kNamed.size() << " " << kLength << ";\n"; // the named count, the patch's length
     std::vector<std::vector<double>> all;
     for (const Setting &s : kNamed)
         all.push_back(s.levels);

@@ -165,11 +165,19 @@ std::vector<Kind> Kinds() {
     return kinds;
 }
 
+// Samples a response at 48 kHz and below: accurate mode's 20 Hz centre
+// rings for seconds, and by 98304 samples (2 s at 48 kHz) its ring has
+// fallen by more than 60 dB, which leaves the figures at the curves' points
+// (25 Hz and up) within about 0.01 dB of the whole response's.
+constexpr int kLength = 98304;
+
 int WriteSettings(const char *path) {
     std::FILE *out = std::fopen(path, "w");
     if (!out)
         return 1;
-    std::fprintf(out, "0;\n"); // no setting recorded in the plain mode too
+    // no setting recorded in the plain mode too; each response kLength
+    // samples long (twice that above 48 kHz)
+    std::fprintf(out, "0 %d;\n", kLength);
     for (const Kind &kind : Kinds())
         for (const Curve &c : kind.curves) {
             std::fprintf(out, "curve");

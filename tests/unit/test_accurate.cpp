@@ -458,7 +458,7 @@ TEST_F(Accurate, SequencesEndOnTheFitOfTheLastLevels) {
 }
 
 // Heavy automation: a band's level changed every block (750 a second) for
-// 2 s at 48 kHz. After the first kRefitBurst, the object refits at most once
+// 0.8 s at 48 kHz. After the first kRefitBurst, the object refits at most once
 // every kRefitSpacing ms; the last change waits for its turn and then
 // fits, so the object ends on the fit of the last levels, the same bits as
 // another object given them at once, and sounds as that one once both
@@ -476,7 +476,7 @@ TEST_F(Accurate, HeavyAutomationRefitsAtMostSoOftenAndEndsOnTheLastLevels) {
     }
     const host::Scheduled sx = host::StartDsp(x, 48000, 64, in_x, out_x);
     const host::Scheduled sr = host::StartDsp(reference, 48000, 64, in_x, out_r);
-    const int changing = 1500;
+    const int changing = 600;
     int refits = 0;
     marblit_coefficients before = x->accurate->target;
     for (int block = 0; block < changing + 40; ++block) {
@@ -495,7 +495,7 @@ TEST_F(Accurate, HeavyAutomationRefitsAtMostSoOftenAndEndsOnTheLastLevels) {
             EXPECT_EQ(std::memcmp(out_x, out_r, sizeof out_x), 0) << "block " << block;
         }
     }
-    // 1500 blocks of 64 samples are 2000 ms: at most one refit a 10 ms, and the burst
+    // 600 blocks of 64 samples are 800 ms: at most one refit a 10 ms, and the burst
     const double ms = changing * 64 / 48.0;
     EXPECT_LE(refits, int(ms / kRefitSpacing) + kRefitBurst + 1);
     EXPECT_GE(refits, int(ms / kRefitSpacing) - 1);

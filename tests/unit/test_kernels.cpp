@@ -304,8 +304,14 @@ TEST_P(Kernels, FitBitIdenticalToTheReference) {
         host::Send(x, "accurate", host::Floats({1}));
         host::RunClocks();
         marblit_basis &basis = *x->accurate->basis;
+        // Odd settings within +-12 dB (the solve alone), even ones with
+        // levels 40 dB down and silent bands (the solve refined).
+        std::uniform_real_distribution<float> within(-12.0f, 12.0f);
         for (int setting = 0; setting < 8; ++setting) {
-            const std::vector<float> levels = RandomLevels(generator);
+            std::vector<float> levels = RandomLevels(generator);
+            if (setting % 2)
+                for (float &l : levels)
+                    l = within(generator);
             marblit_coefficients expected, got;
             marblit_fit_scratch &scratch = *x->accurate->workspace;
             marblit_accurate_fit(basis, scratch, levels.data(), marblit_fit_solve_reference,
