@@ -67,6 +67,13 @@ template <class L> struct FitLanes {
             f(ScalarLanes{}, i);
     }
 
+    // The unknowns in whole vectors: from the vector boundary at or below
+    // i, up to the one at or above it (the arrays have room: kUnknownLimit
+    // is whole vectors, and every table is zero beyond the unknowns).
+    static_assert(kUnknownLimit % W == 0, "whole vectors of unknowns");
+    static int VectorBelow(int i) { return i - i % W; }
+    static int VectorAbove(int i) { return VectorBelow(i + W - 1); }
+
     static void Solve(const marblit_basis &b, marblit_fit_scratch &s) {
         Sums(b, s);
         Generator(b, s);
@@ -79,7 +86,7 @@ template <class L> struct FitLanes {
 
     // 1. Into s.x (w) and s.rhs (u), then 2. turns them into v and rhs.
     static void Sums(const marblit_basis &b, marblit_fit_scratch &s) {
-        const int n = b.unknowns;
+        const int n = VectorAbove(b.unknowns);
         for (int i = 0; i < n; ++i)
             s.x_re[i] = s.x_im[i] = s.rhs_re[i] = s.rhs_im[i] = 0.0;
         s.sigma = 0.0;
@@ -109,7 +116,7 @@ template <class L> struct FitLanes {
                 if (kWeights)
                     s.sigma = s.sigma + c2[e];
             }
-            Over(0, b.unknowns,
+            Over(0, VectorAbove(b.unknowns),
                  [&](auto m, int i) { SumRows<kWeights>(b, s, m, i, row, c2, tr, ti); });
         }
     }
@@ -145,6 +152,8 @@ template <class L> struct FitLanes {
     // grid doubles sigma.
     static void Generator(const marblit_basis &b, marblit_fit_scratch &s) {
         const int n = b.unknowns;
+        for (int i = n; i < VectorAbove(n); ++i) // the steps' padding (Step)
+            s.x_re[i] = s.x_im[i] = s.y_re[i] = s.y_im[i] = s.rhs_re[i] = s.rhs_im[i] = 0.0;
         const double half_sigma = s.sigma;
         const double sigma = half_sigma + half_sigma;
         const double root = __builtin_sqrt(sigma);
@@ -201,7 +210,16 @@ template <class L> struct FitLanes {
         lr[k] = pivot;
         li[k] = 0.0;
         const double pr = b.pole_re[k], pi = b.pole_im[k];
-        Over(k + 1, n, [&](auto m, int i) {
+        // The rows after k in whole vectors: the first may begin at rows up
+        // to k, done, whose x and y are not read again and whose z (and the
+        // pivot) are put back after it; the last ends in the padding.
+        const int first = VectorBelow(k + 1);
+        double keep_re[W], keep_im[W];
+        for (int i = first; i <= k; ++i) {
+            keep_re[i - first] = s.rhs_re[i];
+            keep_im[i - first] = s.rhs_im[i];
+        }
+        Over(first, VectorAbove(n), [&](auto m, int i) {
             using M = decltype(m);
             const auto x_r = M::Load(s.x_re + i), x_i = M::Load(s.x_im + i);
             const auto y_r = M::Load(s.y_re + i), y_i = M::Load(s.y_im + i);
@@ -235,6 +253,12 @@ template <class L> struct FitLanes {
             M::Store(s.rhs_im + i,
                      M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(l_r, zvi), M::Mul(l_i, zvr))));
         });
+        for (int i = first; i <= k; ++i) {
+            s.rhs_re[i] = keep_re[i - first];
+            s.rhs_im[i] = keep_im[i - first];
+        }
+        lr[k] = pivot;
+        li[k] = 0.0;
     }
     static void LeaveOut(marblit_fit_scratch &s, int k, int n) {
         for (int i = k; i < n; ++i)
@@ -255,7 +279,7 @@ template <class L> struct FitLanes {
         const int n = b.unknowns;
         Symmetrize(b, s);
         Model(b, s);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < VectorAbove(n); ++i)
             s.rhs_re[i] = s.rhs_im[i] = 0.0;
         // c T - c K x: the target row is already c T.
         GridSums<false>(b, s, [&](int g, double c, double &vr, double &vi) {
