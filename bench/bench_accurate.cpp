@@ -53,10 +53,15 @@ t_marblit *Accurate(const marblit_routine &row, const std::vector<float> &levels
     return x;
 }
 
-void OneBand(benchmark::State &state, const marblit_routine *row) {
+// One band swept over the slider's positions; with `deep`, band 5 typed
+// to -70 dB, so that every solve is refined (a target beyond 48 dB down).
+void OneBand(benchmark::State &state, const marblit_routine *row, bool deep) {
     std::vector<t_sample> in(64), out(64);
     host::Scheduled s;
-    t_marblit *x = Accurate(*row, Smile(), in, out, s);
+    std::vector<float> levels = Smile();
+    if (deep)
+        levels[5] = -70.0f;
+    t_marblit *x = Accurate(*row, levels, in, out, s);
     const std::vector<float> positions = SliderLevels();
     size_t next = 0;
     for (auto _ : state) {
@@ -134,7 +139,10 @@ void Register() {
         if (!marblit_runs_here(row))
             continue;
         const std::string name = row.name;
-        benchmark::RegisterBenchmark(("Refit/one_band/" + name).c_str(), OneBand, &row)
+        benchmark::RegisterBenchmark(("Refit/one_band/" + name).c_str(), OneBand, &row, false)
+            ->Apply(Measure);
+        benchmark::RegisterBenchmark(("Refit/one_band_deep_dip/" + name).c_str(), OneBand, &row,
+                                     true)
             ->Apply(Measure);
         benchmark::RegisterBenchmark(("Refit/list_of_31/" + name).c_str(), WholeList, &row)
             ->Apply(Measure);
