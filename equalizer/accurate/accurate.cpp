@@ -78,9 +78,15 @@ void Refit(t_marblit *x, bool step) {
     a.target = fitted;
 }
 
-// A refit's cost in samples of credit, at the record's rate.
+// A refit's cost in samples of DSP time, at the record's rate.
 double RefitCost(const t_marblit *x) {
     return kRefitSpacing * double(x->sample_rate) / 1000.0;
+}
+
+// Whether one more refit stays within kRefitBurst unpaid ones.
+bool RefitAffordable(const t_marblit *x) {
+    const double cost = RefitCost(x);
+    return x->accurate->refit_debt + cost <= double(kRefitBurst) * cost;
 }
 
 // The refit clock's method: Pd calls it with the clock's owner.
@@ -89,12 +95,11 @@ void RefitTick(void *owner) {
     if (!x->accurate_on || !x->accurate)
         return;
     marblit_accurate &a = *x->accurate;
-    const double cost = RefitCost(x);
-    if (a.refit_debt + cost > double(kRefitBurst) * cost) {
+    if (!RefitAffordable(x)) {
         a.refit_waiting = 1; // marblit_accurate_advance schedules it
         return;
     }
-    a.refit_debt = a.refit_debt + cost;
+    a.refit_debt = a.refit_debt + RefitCost(x);
     a.refit_waiting = 0;
     Refit(x, false);
 }
@@ -220,9 +225,8 @@ void marblit_accurate_release(t_marblit *x) {
 
 void marblit_accurate_advance(t_marblit *x, int n) {
     marblit_accurate &a = *x->accurate;
-    const double cost = RefitCost(x);
     a.refit_debt = a.refit_debt > double(n) ? a.refit_debt - double(n) : 0.0;
-    if (a.refit_waiting && a.refit_debt + cost <= double(kRefitBurst) * cost) {
+    if (a.refit_waiting && RefitAffordable(x)) {
         a.refit_waiting = 0;
         clock_delay(x->refit_clock, 0);
     }
