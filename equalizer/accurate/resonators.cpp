@@ -20,7 +20,7 @@ void ResonatorBlock(t_marblit *x, const marblit_state &state, const t_sample *in
                     b0 = marblit_line_at(a.from.b0[q], a.slope.b0[q], a.length, k, b0);
                     b1 = marblit_line_at(a.from.b1[q], a.slope.b1[q], a.length, k, b1);
                 }
-                const double s = (a.inputs[j] - a1 * s1) - a2 * s2;
+                const double s = (a.inputs[j] - a2 * s2) - a1 * s1;
                 a.partial[4 * j + q % 4] = a.partial[4 * j + q % 4] + (b0 * s + b1 * s1);
                 s2 = s1;
                 s1 = s;

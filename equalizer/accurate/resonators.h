@@ -3,9 +3,11 @@
 //
 // Per sample x (widened to double), for every resonator lane q = 0..95 (the
 // padding lanes have every coefficient 0):
-//   s    = (x - a1 s1) - a2 s2
+//   s    = (x - a2 s2) - a1 s1
 //   term = b0 s + b1 s1
 //   s2 = s1; s1 = s
+// (s2's product first: it is known a sample ahead, so what each sample
+// waits on from the one before is one product and one subtraction.)
 // The terms are summed in four partial sums, lane q into sum q mod 4, in
 // order of q; then
 //   out = t_sample(((sum0 + sum1) + (sum2 + sum3)) + d x)

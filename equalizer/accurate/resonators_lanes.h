@@ -89,7 +89,7 @@ template <class L> struct ResonatorLanes {
             for (int v = 0; v < kPerPass; ++v) {
                 const D c0 = kLine ? marblit_line_point<L>(b0[v], slope0[v], K) : b0[v];
                 const D c1 = kLine ? marblit_line_point<L>(b1[v], slope1[v], K) : b1[v];
-                const D s = L::Sub(L::Sub(X, L::Mul(a1[v], s1[v])), L::Mul(a2[v], s2[v]));
+                const D s = L::Sub(L::Sub(X, L::Mul(a2[v], s2[v])), L::Mul(a1[v], s1[v]));
                 const D term = L::Add(L::Mul(c0, s), L::Mul(c1, s1[v]));
                 const int h = (v * W) % 4 / W; // the lanes' partial sums
                 sums[h] = L::Add(sums[h], term);
