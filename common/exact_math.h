@@ -61,10 +61,6 @@ inline double Ln(double x) {
 //   n = floor(x / ln 2 + 1/2);  r = x - n ln 2 (ln 2 in two parts),  |r| <= 0.3466
 //   e^x = 2^n (1 + r + r^2/2! + ... + r^18/18!)
 double Exp(double x);
-// Exp of each of x[0..n) into out (which may be x), out[k] the same bits as
-// Exp(x[k]): four at a time, side by side, so that their long chains of
-// dependent steps overlap.
-void ExpEach(const double *x, double *out, int n);
 
 // sin w and cos w for 0 <= w <= pi:
 //   t = w - pi/2 (|t| <= pi/2);  sin w = cos t,  cos w = -sin t,
@@ -74,9 +70,7 @@ void SinCos(double w, double &sine, double &cosine);
 // sin and cos of any angle: reduced to [-pi, pi] by whole turns, then by
 // the sign to [0, pi].
 void SinCosAny(double w, double &sine, double &cosine);
-// SinCosAny of each of w[0..n) into sine and cosine (either may be w), the
-// same bits as SinCosAny(w[k]): four at a time, side by side.
-void SinCosAnyEach(const double *w, double *sine, double *cosine, int n);
+// Many of each at once, in vectors: exact_each.h.
 
 // log2 x and 2^u, by Ln and Exp.
 inline double Log2(double x) {

@@ -120,26 +120,33 @@ void PlaceGrid(marblit_basis &b, Layout &layout) {
     b.grid = g;
 }
 
-// The target curve's value at grid point k as a row over the knots (b.curve's
-// column k): linear between two knots, the end knot's value beyond them.
+// The target curve's value at grid point k from the knots: linear between
+// two knots, the end knot's value beyond them. At most two knots take part:
+// their indices and shares (the second's share 0 beyond the ends).
 void CurveRow(marblit_basis &b, const Layout &layout, int k) {
     const double u = layout.grid_u[k];
-    for (int m = 0; m < b.knots; ++m)
-        b.curve[m][k] = 0.0;
+    int *knot = b.curve_knot[k];
+    double *share = b.curve_share[k];
     if (b.knots == 1 || u <= layout.knot_u[0]) {
-        b.curve[0][k] = 1.0;
+        knot[0] = knot[1] = 0;
+        share[0] = 1.0;
+        share[1] = 0.0;
         return;
     }
     if (u >= layout.knot_u[b.knots - 1]) {
-        b.curve[b.knots - 1][k] = 1.0;
+        knot[0] = knot[1] = b.knots - 1;
+        share[0] = 1.0;
+        share[1] = 0.0;
         return;
     }
     int s = 0;
     while (s < b.knots - 2 && u >= layout.knot_u[s + 1])
         s = s + 1;
     const double t = (u - layout.knot_u[s]) / (layout.knot_u[s + 1] - layout.knot_u[s]);
-    b.curve[s][k] = 1.0 - t;
-    b.curve[s + 1][k] = t;
+    knot[0] = s;
+    knot[1] = s + 1;
+    share[0] = 1.0 - t;
+    share[1] = t;
 }
 
 // The minimum phase at each grid point as a row over the knots (dB):

@@ -24,8 +24,8 @@
 //    two knots and four a sixth of an octave apart below the lowest knot
 //    (weight kBetweenWeight), and from the highest knot evenly to half the
 //    sample rate, at least four and at most a sixth of an octave apart
-//    (weight kAboveWeight); the curve's value at each grid point as a row
-//    over the knots;
+//    (weight kAboveWeight); the curve's value at each grid point from
+//    the two knots around it;
 //  - the minimum phase of that curve at each grid point, from the curve's
 //    slope through the discrete Hilbert kernel (integrated once per sample
 //    rate, so the phase is a fixed linear map of the knots);
@@ -99,9 +99,12 @@ struct marblit_basis {
     int knot_band[kKnotCount][2]; // a knot's two bands (the same band for a centre)
     double a1[kResonatorLanes], a2[kResonatorLanes]; // the poles (padding: 0)
     double weight[kGridLimit];                       // each grid point's weight
-    // Grid dB from knot dB and the grid's minimum phase (rad) from knot dB:
-    // knot m's share at grid point k in [m][k].
-    double curve[kKnotCount][kGridLimit];
+    // Grid dB from knot dB: grid point k's is share[0] times knot [0]'s plus
+    // share[1] times knot [1]'s, of curve_knot[k] and curve_share[k].
+    int curve_knot[kGridLimit][2];
+    double curve_share[kGridLimit][2];
+    // The grid's minimum phase (rad) from knot dB: knot m's share at grid
+    // point k in [m][k].
     double phase[kKnotCount][kGridLimit];
     // The unknowns: 0 is d, marblit_residue_unknown(q) and the one after it
     // the residues of resonator q at its pole p and at conj(p); a column's

@@ -48,36 +48,6 @@ bool Deep(const marblit_basis &b, const double *knot) {
     return false;
 }
 
-// The grid's row weights (its weight over the target's magnitude) and the
-// rows' targets, weight times e^(j phase): the target over its magnitude,
-// weighted.
-// The level and the phase at every grid point are sums over the knots in
-// order; taken a knot at a time for all points, so that the points' sums
-// run side by side.
-void GridTargets(const marblit_basis &b, marblit_fit_scratch &s) {
-    for (int k = 0; k < b.grid; ++k)
-        s.grid_level[k] = s.grid_phase[k] = 0.0;
-    for (int m = 0; m < b.knots; ++m) {
-        const double knot = s.knot[m];
-        const double *curve = b.curve[m], *phase = b.phase[m];
-        for (int k = 0; k < b.grid; ++k) {
-            s.grid_level[k] = s.grid_level[k] + curve[k] * knot;
-            s.grid_phase[k] = s.grid_phase[k] + phase[k] * knot;
-        }
-    }
-    for (int k = 0; k < b.grid; ++k)
-        s.grid_level[k] = -s.grid_level[k] * kNeperPerDb;
-    exact::ExpEach(s.grid_level, s.grid_level, b.grid);
-    // the phase's cosine into grid_phase, its sine into grid_level once used
-    for (int k = 0; k < b.grid; ++k)
-        s.row_weight[k] = b.weight[k] * s.grid_level[k];
-    exact::SinCosAnyEach(s.grid_phase, s.grid_level, s.grid_phase, b.grid);
-    for (int k = 0; k < b.grid; ++k) {
-        s.target[2 * k] = b.weight[k] * s.grid_phase[k];
-        s.target[2 * k + 1] = b.weight[k] * s.grid_level[k];
-    }
-}
-
 } // namespace
 
 void marblit_accurate_fit(const marblit_basis &b, marblit_fit_scratch &s, const float *levels,
@@ -95,7 +65,6 @@ void marblit_accurate_fit(const marblit_basis &b, marblit_fit_scratch &s, const 
         out.d = exact::Exp(highest * kNeperPerDb);
         return;
     }
-    GridTargets(b, s);
     s.refine = Deep(b, s.knot);
     solve(b, s);
     const double top = exact::Exp(highest * kNeperPerDb);

@@ -39,6 +39,7 @@ struct Avx2 {
     static __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
     static __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
     static __m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+    static __m256d Div(__m256d a, __m256d b) { return _mm256_div_pd(a, b); }
     // Per lane: x where a < b, else y.
     static __m256d SelectBelow(__m256d a, __m256d b, __m256d x, __m256d y) {
         return _mm256_blendv_pd(y, x, _mm256_cmp_pd(a, b, _CMP_LT_OQ));

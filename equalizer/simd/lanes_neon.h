@@ -39,6 +39,7 @@ struct Neon {
     static float64x2_t Add(float64x2_t a, float64x2_t b) { return vaddq_f64(a, b); }
     static float64x2_t Sub(float64x2_t a, float64x2_t b) { return vsubq_f64(a, b); }
     static float64x2_t Mul(float64x2_t a, float64x2_t b) { return vmulq_f64(a, b); }
+    static float64x2_t Div(float64x2_t a, float64x2_t b) { return vdivq_f64(a, b); }
     // Per lane: x where a < b, else y.
     static float64x2_t SelectBelow(float64x2_t a, float64x2_t b, float64x2_t x, float64x2_t y) {
         return vbslq_f64(vcltq_f64(a, b), x, y);

@@ -15,6 +15,7 @@ struct ScalarLanes {
     static double Add(double a, double b) { return a + b; }
     static double Sub(double a, double b) { return a - b; }
     static double Mul(double a, double b) { return a * b; }
+    static double Div(double a, double b) { return a / b; }
 };
 
 } // namespace

@@ -37,6 +37,7 @@ struct WasmSimd {
     static v128_t Add(v128_t a, v128_t b) { return wasm_f64x2_add(a, b); }
     static v128_t Sub(v128_t a, v128_t b) { return wasm_f64x2_sub(a, b); }
     static v128_t Mul(v128_t a, v128_t b) { return wasm_f64x2_mul(a, b); }
+    static v128_t Div(v128_t a, v128_t b) { return wasm_f64x2_div(a, b); }
     // Per lane: x where a < b, else y.
     static v128_t SelectBelow(v128_t a, v128_t b, v128_t x, v128_t y) {
         return wasm_v128_bitselect(x, y, wasm_f64x2_lt(a, b));

@@ -36,6 +36,7 @@ struct Lanes128 {
     static __m128d Add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
     static __m128d Sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
     static __m128d Mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+    static __m128d Div(__m128d a, __m128d b) { return _mm_div_pd(a, b); }
     // Per lane: x where a < b, else y.
     static __m128d SelectBelow(__m128d a, __m128d b, __m128d x, __m128d y) {
         const __m128d below = _mm_cmplt_pd(a, b);

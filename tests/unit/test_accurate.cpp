@@ -7,9 +7,14 @@
 #include "accurate/accurate.h"
 #include "accurate/workspace.h"
 #include "bits.h"
+#include "exact_each.h"
 #include "exact_math.h"
 #include "fake_host.h"
 #include "fit_errors.h"
+#include "simd/lanes_scalar.h"
+#if defined(__SSE2__)
+#include "simd/lanes_x86.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -628,20 +633,22 @@ TEST(ExactMath, AgreesWithTheLibraryToAFewUlp) {
 }
 
 // The refit's many exponentials, sines and cosines at once are the one at a
-// time's bits, in place too, for every count (whole groups of four and the
-// rest), over the range the fit asks for and angles of many turns.
-TEST(ExactMath, ManyAtOnceAreTheOneAtATimesBits) {
+// time's bits, in place too, for every count (whole groups and the rest),
+// over the range the fit asks for and angles of many turns: on the
+// reference's lanes and, where built, SSE2's (the fit's bit comparison
+// across the routine table covers the others).
+template <class L> void CheckManyAtOnce() {
     std::mt19937 g(11);
     std::uniform_real_distribution<double> exponent(-116, 116), angle(-300, 300);
-    for (int n : {0, 1, 3, 4, 7, 189, 205}) {
+    for (int n : {0, 1, 3, 4, 7, 8, 15, 16, 17, 189, 205}) {
         std::vector<double> x(static_cast<size_t>(n)), w(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
             x[size_t(k)] = exponent(g);
             w[size_t(k)] = angle(g);
         }
         std::vector<double> e = x, sine(static_cast<size_t>(n)), cosine = w;
-        exact::ExpEach(e.data(), e.data(), n);
-        exact::SinCosAnyEach(cosine.data(), sine.data(), cosine.data(), n);
+        ExactEach<L>::Exp(e.data(), e.data(), n);
+        ExactEach<L>::SinCosAny(cosine.data(), sine.data(), cosine.data(), n);
         for (int k = 0; k < n; ++k) {
             double s, c;
             exact::SinCosAny(w[size_t(k)], s, c);
@@ -650,6 +657,12 @@ TEST(ExactMath, ManyAtOnceAreTheOneAtATimesBits) {
             ASSERT_EQ(Bits(cosine[size_t(k)]), Bits(c)) << n << " " << k;
         }
     }
+}
+TEST(ExactMath, ManyAtOnceAreTheOneAtATimesBits) {
+    CheckManyAtOnce<ScalarLanes>();
+#if defined(__SSE2__)
+    CheckManyAtOnce<Lanes128>();
+#endif
 }
 
 } // namespace
