@@ -252,27 +252,34 @@ void Reciprocal(double re, double im, double &out_re, double &out_im) {
     out_im = -im / norm;
 }
 
-// The columns at the grid, and the table of 1 / (1 - pole_k conj(pole_i)).
+// The columns at the grid by unknown and by pair, and the table of
+// 1 / (1 - pole_k conj(pole_i)).
 void FillResponses(marblit_basis &b, const Layout &layout) {
     const double rate = double(b.rate);
     const int n = b.unknowns;
-    for (int k = 0; k < kGridLimit; ++k)
-        for (int i = 0; i < kUnknownLimit; ++i)
-            b.response_re[k][i] = b.response_im[k][i] = 0.0;
+    for (int i = 0; i < kUnknownLimit; ++i)
+        for (int k = 0; k < kGridLimit; ++k)
+            b.column_re[i][k] = b.column_im[i][k] = 0.0;
     for (int k = 0; k < b.grid; ++k) {
         double s1, c1;
         SinCosAny(Pow2(layout.grid_u[k]) * kTwoPi / rate, s1, c1);
         const double zr = c1, zi = -s1; // z^-1
         for (int i = 0; i < n; ++i) {
             const double pr = b.pole_re[i], pi = b.pole_im[i];
-            Reciprocal(1.0 - (pr * zr - pi * zi), -(pr * zi + pi * zr), b.response_re[k][i],
-                       b.response_im[k][i]);
+            Reciprocal(1.0 - (pr * zr - pi * zi), -(pr * zi + pi * zr), b.column_re[i][k],
+                       b.column_im[i][k]);
         }
     }
-    for (int i = 0; i < kUnknownLimit; ++i)
-        for (int k = 0; k < kGridLimit; ++k) {
-            b.column_re[i][k] = b.response_re[k][i];
-            b.column_im[i][k] = b.response_im[k][i];
+    for (int k = 0; k < kGridLimit; ++k)
+        for (int p = 0; p < kPairLimit; ++p) {
+            const bool pair = p < 1 + b.resonators;
+            const int i = pair ? marblit_pair_unknown(p) : 0, j = b.partner[i];
+            const double ar = b.column_re[i][k], ai = b.column_im[i][k];
+            const double cr = b.column_re[j][k], ci = b.column_im[j][k];
+            b.pair_sum_re[k][p] = pair ? ar + cr : 0.0;
+            b.pair_sum_im[k][p] = pair ? ai + ci : 0.0;
+            b.pair_diff_re[k][p] = pair ? ar - cr : 0.0;
+            b.pair_diff_im[k][p] = pair ? ai - ci : 0.0;
         }
     for (int k = 0; k < kUnknownLimit; ++k)
         for (int i = 0; i < kUnknownLimit; ++i)

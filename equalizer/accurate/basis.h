@@ -69,6 +69,13 @@ constexpr double kTopPole = 0.48;
 constexpr int marblit_residue_unknown(int q) {
     return 1 + 2 * q;
 }
+// The unknowns in pairs of conjugates: pair 0 is d (its own conjugate),
+// pair q + 1 resonator q's two residues. The first unknown of pair p:
+constexpr int marblit_pair_unknown(int p) {
+    return p == 0 ? 0 : marblit_residue_unknown(p - 1);
+}
+// Room for the pairs in whole vectors of four.
+constexpr int kPairLimit = (1 + kResonatorCount + 3) / 4 * 4;
 
 // The refit's scratch: one per Pd instance (workspace.h).
 struct marblit_fit_scratch {
@@ -77,11 +84,16 @@ struct marblit_fit_scratch {
     double grid_level[kGridLimit], grid_phase[kGridLimit]; // the targets' level and phase
     double row_weight[kGridLimit], target[kRowLimit];
     double sigma; // the squared row weights summed over the grid (its conjugate half doubles it)
+    // The grid sums of each pair (fit_lanes.h): v and rhs of its first unknown.
+    double pair_v_re[kPairLimit], pair_v_im[kPairLimit];
+    double pair_u_re[kPairLimit], pair_u_im[kPairLimit];
     double x_re[kUnknownLimit], x_im[kUnknownLimit]; // the generator's two columns
     double y_re[kUnknownLimit], y_im[kUnknownLimit];
     double rhs_re[kUnknownLimit], rhs_im[kUnknownLimit]; // then the forward substitution's z
-    // Row k: column k of the Cholesky factor, from element k on.
+    // The Cholesky factor: row k holds column k below the diagonal, from
+    // element k + 1 on, as t with L_ik = scale_k t_i; pivot[k] is L_kk.
     double lower_re[kUnknownLimit][kUnknownLimit], lower_im[kUnknownLimit][kUnknownLimit];
+    double scale_re[kUnknownLimit], scale_im[kUnknownLimit], pivot[kUnknownLimit];
     double solution_re[kUnknownLimit], solution_im[kUnknownLimit];
     bool left_out[kUnknownLimit];                            // a step that left its unknown out
     double first_re[kUnknownLimit], first_im[kUnknownLimit]; // the solution a refinement corrects
@@ -111,11 +123,15 @@ struct marblit_basis {
     // pole (0 for d), and the column of the conjugate pole.
     double pole_re[kUnknownLimit], pole_im[kUnknownLimit];
     int partner[kUnknownLimit];
-    // The columns at the grid points: 1 / (1 - pole z^-1), grid point k's in
-    // row k (its conjugate point's are the partner columns' conjugates).
-    double response_re[kGridLimit][kUnknownLimit], response_im[kGridLimit][kUnknownLimit];
-    // The same by unknown: column_re[i][k] is response_re[k][i].
+    // The columns at the grid points, 1 / (1 - pole z^-1), by unknown:
+    // column_re[i][k] the real part of unknown i's at grid point k (its
+    // conjugate point's is the partner column's conjugate).
     double column_re[kUnknownLimit][kGridLimit], column_im[kUnknownLimit][kGridLimit];
+    // By pair (marblit_pair_unknown), grid point k's in row k: the sum and
+    // the difference of the pair's two columns, K_i + K_j and K_i - K_j
+    // (for d twice its column, and 0); 0 beyond the pairs.
+    double pair_sum_re[kGridLimit][kPairLimit], pair_sum_im[kGridLimit][kPairLimit];
+    double pair_diff_re[kGridLimit][kPairLimit], pair_diff_im[kGridLimit][kPairLimit];
     // 1 / (1 - pole_k conj(pole_i)) in row k, from element k on.
     double reciprocal_re[kUnknownLimit][kUnknownLimit], reciprocal_im[kUnknownLimit][kUnknownLimit];
 };

@@ -14,9 +14,11 @@
 // Cholesky factor comes from that generator by the generalized Schur
 // algorithm, a column per step at the cost of a few products per element:
 //  1. Sums over the grid points in order (a point's conjugate adds the
-//     conjugate of its partner column's term): w_i = sum c_g^2 conj(K[g][i]),
-//     u_i = sum (c_g^2 T_g) conj(K[g][i]), then v_i = w_i + conj(w_i'),
-//     rhs_i = u_i + conj(u_i') with i' the column of the conjugate pole.
+//     conjugate of its partner column's term), for each pair of conjugate
+//     unknowns i, i' at once (the partner's are the conjugates):
+//     v_i = sum c_g^2 (conj(K[g][i]) + K[g][i']),
+//     rhs_i = sum (c_g T_g) conj(K[g][i]) + conj(c_g T_g) K[g][i'], from
+//     the basis's sums and differences of the pair's columns (SumRows).
 //  2. The generator x_i = l a_i + m, y_i = l a_i - m with a_i = v_i - sigma/2,
 //     l = 1/sqrt(sigma), m = sqrt(sigma)/2: x_i conj(x_j) - y_i conj(y_j)
 //     = a_i + conj(a_j), and x and y of one size (no cancellation from a
@@ -24,18 +26,23 @@
 //  3. Step k: a hyperbolic rotation rho = y_k / x_k, ch = sqrt(1 - |rho|^2)
 //     of every row i >= k, in the stable mixed form
 //       x'_i = (x_i - conj(rho) y_i) / ch,   y'_i = ch y_i - rho x'_i
-//     (y'_k = 0); with t_i = x'_i R_ki, column k of the factor
-//     L_ik = (conj(x'_k) / L_kk) t_i, L_kk = |x'_k| sqrt(R_kk); then
-//     x_i = (conj(pole_i) - conj(pole_k)) t_i, y_i = y'_i for the next step. The forward
-//     substitution runs alongside: z_k = rhs_k / L_kk, rhs_i = rhs_i - L_ik z_k. A step whose |rho|
-//     is not below 1 (a column the grid cannot tell from those before it) leaves its unknown out:
-//     0, its column of the factor 0.
+//     (y'_k = 0, x'_k = x_k ch); with t_i = x'_i R_ki, column k of the
+//     factor L_ik = scale_k t_i, scale_k = conj(x'_k) / L_kk, kept as t and
+//     scale_k (the scale goes into the substitutions, a product per row
+//     rather than per element), L_kk = sqrt((|x_k|^2 - |y_k|^2) R_kk); then
+//     x_i = (conj(pole_i) - conj(pole_k)) t_i, y_i = y'_i for the next
+//     step. The forward substitution runs alongside: z_k = rhs_k / L_kk,
+//     rhs_i = rhs_i - t_i (scale_k z_k). A step whose |rho| is not below 1
+//     (a column the grid cannot tell from those before it) leaves its
+//     unknown out: 0, its column of the factor 0.
 //  4. The back substitution x_i = (z_i - sum over j > i of conj(L_ji) x_j) / L_ii,
 //     each sum in four partial sums (element j - i - 1 into sum (j - i - 1)
-//     mod 4, then (s0 + s1) + (s2 + s3)).
+//     mod 4, then (s0 + s1) + (s2 + s3)) times conj(scale_i); but the
+//     residue at a pole p is the conjugate of the one at conj(p), found
+//     just before it: half the rows take no sum.
 //  5. When the fit asks for it (a target deeper than the sliders reach):
-//     one step of iterative refinement (Refine), the residual from the
-//     grid, its correction by the stored factor, added.
+//     kRefinements steps of iterative refinement (Refine), each the
+//     residual from the grid, its correction by the stored factor, added.
 // Every element is formed by the same operations in the same order on
 // every lane set: a vector only puts independent elements side by side, and
 // the one split sum (4.) has the same four partial sums on every width. So
@@ -53,6 +60,9 @@ template <class L> struct FitLanes {
     // |rho|^2 at or above this leaves the step's unknown out (well-posed
     // fits stay below 0.997).
     static constexpr double kLargestRotation = 1.0 - 1e-9;
+    // Refinements of a deep fit: one leaves a -60 dB band up to 0.45 dB
+    // off, depending on the factor's last digits; two, 0.11.
+    static constexpr int kRefinements = 2;
     static_assert(kPartialSums % W == 0, "whole vectors of partial sums");
 
     // f(M{}, i) for i in [begin, end): vectors of L where they fit, single
@@ -82,7 +92,7 @@ template <class L> struct FitLanes {
         for (int k = 0; k < b.unknowns; ++k)
             Step(b, s, k);
         Substitute(b, s);
-        if (s.refine)
+        for (int r = 0; s.refine && r < kRefinements; ++r)
             Refine(b, s);
     }
 
@@ -120,21 +130,22 @@ template <class L> struct FitLanes {
         }
     }
 
-    // 1. Into s.x (w) and s.rhs (u), then 2. turns them into v and rhs.
+    // 1. Into s.pair_v and s.pair_u, which 2. turns into the generator and rhs.
     static void Sums(const marblit_basis &b, marblit_fit_scratch &s) {
-        const int n = VectorAbove(b.unknowns);
-        for (int i = 0; i < n; ++i)
-            s.x_re[i] = s.x_im[i] = s.rhs_re[i] = s.rhs_im[i] = 0.0;
+        const int n = VectorAbove(Pairs(b));
+        for (int p = 0; p < n; ++p)
+            s.pair_v_re[p] = s.pair_v_im[p] = s.pair_u_re[p] = s.pair_u_im[p] = 0.0;
         s.sigma = 0.0;
         GridSums<true>(b, s, [&](int g, double, double &vr, double &vi) {
             vr = s.target[2 * g];
             vi = s.target[2 * g + 1];
         });
     }
+    static int Pairs(const marblit_basis &b) { return 1 + b.resonators; }
     // The sums over the grid points in groups of kRowGroup (a short last
-    // group repeats its first point with weight 0): into s.rhs those of
-    // c conj(K) value, value(g, c, re, im) a point's complex value; with
-    // kWeights into s.x those of c^2 conj(K) and into s.sigma those of c^2.
+    // group repeats its first point with weight 0): into s.pair_u those of
+    // the rhs, value(g, c, re, im) a point's complex value; with kWeights
+    // into s.pair_v those of v and into s.sigma those of c^2.
     template <bool kWeights, class Value>
     static void GridSums(const marblit_basis &b, marblit_fit_scratch &s, Value value) {
         for (int g0 = 0; g0 < b.grid; g0 += kRowGroup) {
@@ -152,36 +163,43 @@ template <class L> struct FitLanes {
                 if (kWeights)
                     s.sigma = s.sigma + c2[e];
             }
-            Over(0, VectorAbove(b.unknowns),
-                 [&](auto m, int i) { SumRows<kWeights>(b, s, m, i, row, c2, tr, ti); });
+            Over(0, VectorAbove(Pairs(b)),
+                 [&](auto m, int p) { SumRows<kWeights>(b, s, m, p, row, c2, tr, ti); });
         }
     }
-    // Adds a group of rows' terms to u (and, with weights, w).
+    // Adds a group of rows' terms to the pairs' sums. With the pair's sum
+    // A + jB and difference C + jE of columns at a point, its row value
+    // t = tr + j ti and weight c^2 (the conjugate point's terms are the
+    // partner column's conjugates):
+    //   v   += c^2 (conj(K_i) + K_j)       = c^2 (A - jE)
+    //   rhs += t conj(K_i) + conj(t) K_j   = (tr A + ti B) + j (ti C - tr E)
     template <bool kWeights, class M>
     __attribute__((always_inline)) static void
-    SumRows(const marblit_basis &b, marblit_fit_scratch &s, M, int i, const int (&row)[kRowGroup],
+    SumRows(const marblit_basis &b, marblit_fit_scratch &s, M, int p, const int (&row)[kRowGroup],
             const double (&c2)[kRowGroup], const double (&tr)[kRowGroup],
             const double (&ti)[kRowGroup]) {
-        auto wr = M::Load(s.x_re + i), wi = M::Load(s.x_im + i);
-        auto ur = M::Load(s.rhs_re + i), ui = M::Load(s.rhs_im + i);
+        auto vr = M::Load(s.pair_v_re + p), vi = M::Load(s.pair_v_im + p);
+        auto ur = M::Load(s.pair_u_re + p), ui = M::Load(s.pair_u_im + p);
         for (int e = 0; e < kRowGroup; ++e) {
-            const auto kr = M::Load(b.response_re[row[e]] + i);
-            const auto ki = M::Load(b.response_im[row[e]] + i);
+            const auto sum_r = M::Load(b.pair_sum_re[row[e]] + p);
+            const auto diff_i = M::Load(b.pair_diff_im[row[e]] + p);
             const auto tre = M::Broadcast(tr[e]), tie = M::Broadcast(ti[e]);
             if (kWeights) {
                 const auto c = M::Broadcast(c2[e]);
-                wr = M::Add(wr, M::Mul(c, kr));
-                wi = M::Sub(wi, M::Mul(c, ki));
+                vr = M::Add(vr, M::Mul(c, sum_r));
+                vi = M::Sub(vi, M::Mul(c, diff_i));
             }
-            ur = M::Add(ur, M::Add(M::Mul(tre, kr), M::Mul(tie, ki)));
-            ui = M::Add(ui, M::Sub(M::Mul(tie, kr), M::Mul(tre, ki)));
+            const auto sum_i = M::Load(b.pair_sum_im[row[e]] + p);
+            const auto diff_r = M::Load(b.pair_diff_re[row[e]] + p);
+            ur = M::Add(ur, M::Add(M::Mul(tre, sum_r), M::Mul(tie, sum_i)));
+            ui = M::Add(ui, M::Sub(M::Mul(tie, diff_r), M::Mul(tre, diff_i)));
         }
         if (kWeights) {
-            M::Store(s.x_re + i, wr);
-            M::Store(s.x_im + i, wi);
+            M::Store(s.pair_v_re + p, vr);
+            M::Store(s.pair_v_im + p, vi);
         }
-        M::Store(s.rhs_re + i, ur);
-        M::Store(s.rhs_im + i, ui);
+        M::Store(s.pair_u_re + p, ur);
+        M::Store(s.pair_u_im + p, ui);
     }
 
     // 2. Scalar: a few operations per unknown. The conjugate half of the
@@ -194,23 +212,30 @@ template <class L> struct FitLanes {
         const double sigma = half_sigma + half_sigma;
         const double root = __builtin_sqrt(sigma);
         const double l = 1.0 / root, m = 0.5 * root;
-        for (int i = 0; i < n; ++i) {
-            const int j = b.partner[i];
-            if (j < i)
-                continue; // done with its partner
-            const double vr = s.x_re[i] + s.x_re[j], vi = s.x_im[i] - s.x_im[j];
-            const double ur = s.rhs_re[i] + s.rhs_re[j], ui = s.rhs_im[i] - s.rhs_im[j];
+        for (int p = 0; p < Pairs(b); ++p) {
+            const int i = marblit_pair_unknown(p), j = b.partner[i];
+            const double vr = s.pair_v_re[p], vi = s.pair_v_im[p];
             // The partner's v and rhs are the conjugates.
             const double ar = vr - half_sigma;
             s.x_re[i] = l * ar + m;
             s.y_re[i] = l * ar - m;
             s.x_im[i] = s.y_im[i] = l * vi;
-            s.rhs_re[i] = ur;
-            s.rhs_im[i] = ui;
             if (j != i) {
                 s.x_re[j] = s.x_re[i];
                 s.y_re[j] = s.y_re[i];
                 s.x_im[j] = s.y_im[j] = -(l * vi);
+            }
+        }
+        PairsRhs(b, s);
+    }
+    // The pairs' rhs sums into rhs: the partner's is the conjugate.
+    static void PairsRhs(const marblit_basis &b, marblit_fit_scratch &s) {
+        for (int p = 0; p < Pairs(b); ++p) {
+            const int i = marblit_pair_unknown(p), j = b.partner[i];
+            const double ur = s.pair_u_re[p], ui = s.pair_u_im[p];
+            s.rhs_re[i] = ur;
+            s.rhs_im[i] = ui;
+            if (j != i) {
                 s.rhs_re[j] = ur;
                 s.rhs_im[j] = -ui;
             }
@@ -220,35 +245,42 @@ template <class L> struct FitLanes {
     // 3.
     static void Step(const marblit_basis &b, marblit_fit_scratch &s, int k) {
         const int n = b.unknowns;
-        double *lr = s.lower_re[k], *li = s.lower_im[k];
         const double xr = s.x_re[k], xi = s.x_im[k], yr = s.y_re[k], yi = s.y_im[k];
         const double nx = xr * xr + xi * xi, ny = yr * yr + yi * yi;
-        const double share = ny / nx; // |rho|^2
+        const double inverse_nx = 1.0 / nx;
+        const double share = ny * inverse_nx; // |rho|^2
         s.left_out[k] = false;
         if (!(nx > 0.0 && share < kLargestRotation)) {
             LeaveOut(s, k, n);
             return;
         }
-        const double rho_r = (yr * xr + yi * xi) / nx, rho_i = (yi * xr - yr * xi) / nx;
+        const double rho_r = (yr * xr + yi * xi) / nx;
+        const double rho_i = (yi * xr - yr * xi) / nx;
         const double ch = __builtin_sqrt(1.0 - share), inverse = 1.0 / ch;
-        // x'_k, the one element whose y' is 0.
-        const double dr = (xr - (rho_r * yr + rho_i * yi)) * inverse;
-        const double di = (xi - (rho_r * yi - rho_i * yr)) * inverse;
-        const double pivot = __builtin_sqrt((dr * dr + di * di) * b.reciprocal_re[k][k]);
+        // The pivot row's x'_k is x_k ch (its y'_k is 0), |x'_k|^2 = nx - ny:
+        // the pivot and the column's scale come straight from x_k and y_k,
+        // without waiting for the rotation.
+        const double pivot = __builtin_sqrt((nx - ny) * b.reciprocal_re[k][k]);
         if (!(pivot > 0.0)) {
             LeaveOut(s, k, n);
             return;
         }
-        const double cr = dr / pivot, ci = -di / pivot; // conj(x'_k) / L_kk
+        const double inverse_pivot = 1.0 / pivot;
+        const double scale = ch * inverse_pivot;
+        const double cr = xr * scale, ci = -(xi * scale); // conj(x'_k) / L_kk
         const double zr = s.rhs_re[k] / pivot, zi = s.rhs_im[k] / pivot;
+        // L_ik z_k = t_i (scale_k z_k)
+        const double wr = cr * zr - ci * zi, wi = cr * zi + ci * zr;
+        s.scale_re[k] = cr;
+        s.scale_im[k] = ci;
+        s.pivot[k] = pivot;
         s.rhs_re[k] = zr;
         s.rhs_im[k] = zi;
-        lr[k] = pivot;
-        li[k] = 0.0;
         const double pr = b.pole_re[k], pi = b.pole_im[k];
+        double *lr = s.lower_re[k], *li = s.lower_im[k];
         // The rows after k in whole vectors: the first may begin at rows up
-        // to k, done, whose x and y are not read again and whose z (and the
-        // pivot) are put back after it; the last ends in the padding.
+        // to k, done, whose x and y are not read again and whose z are put
+        // back after it; the last ends in the padding.
         const int first = VectorBelow(k + 1);
         double keep_re[W], keep_im[W];
         for (int i = first; i <= k; ++i) {
@@ -268,38 +300,35 @@ template <class L> struct FitLanes {
             const auto c = M::Broadcast(ch);
             M::Store(s.y_re + i, M::Sub(M::Mul(c, y_r), M::Sub(M::Mul(rr, nr), M::Mul(ri, ni))));
             M::Store(s.y_im + i, M::Sub(M::Mul(c, y_i), M::Add(M::Mul(rr, ni), M::Mul(ri, nr))));
-            // t = x' R_ki, L_ik = (conj(x'_k) / L_kk) t
+            // t = x' R_ki, the factor's column unscaled
             const auto kr = M::Load(b.reciprocal_re[k] + i), ki = M::Load(b.reciprocal_im[k] + i);
             const auto tr = M::Sub(M::Mul(nr, kr), M::Mul(ni, ki));
             const auto ti = M::Add(M::Mul(nr, ki), M::Mul(ni, kr));
-            const auto cvr = M::Broadcast(cr), cvi = M::Broadcast(ci);
-            const auto l_r = M::Sub(M::Mul(cvr, tr), M::Mul(cvi, ti));
-            const auto l_i = M::Add(M::Mul(cvr, ti), M::Mul(cvi, tr));
-            M::Store(lr + i, l_r);
-            M::Store(li + i, l_i);
+            M::Store(lr + i, tr);
+            M::Store(li + i, ti);
             // x = (conj(pole_i) - conj(pole_k)) t
             const auto er = M::Sub(M::Load(b.pole_re + i), M::Broadcast(pr));
             const auto ei = M::Sub(M::Broadcast(pi), M::Load(b.pole_im + i));
             M::Store(s.x_re + i, M::Sub(M::Mul(er, tr), M::Mul(ei, ti)));
             M::Store(s.x_im + i, M::Add(M::Mul(er, ti), M::Mul(ei, tr)));
             // rhs = rhs - L_ik z_k
-            const auto zvr = M::Broadcast(zr), zvi = M::Broadcast(zi);
+            const auto wvr = M::Broadcast(wr), wvi = M::Broadcast(wi);
             M::Store(s.rhs_re + i,
-                     M::Sub(M::Load(s.rhs_re + i), M::Sub(M::Mul(l_r, zvr), M::Mul(l_i, zvi))));
+                     M::Sub(M::Load(s.rhs_re + i), M::Sub(M::Mul(tr, wvr), M::Mul(ti, wvi))));
             M::Store(s.rhs_im + i,
-                     M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(l_r, zvi), M::Mul(l_i, zvr))));
+                     M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(tr, wvi), M::Mul(ti, wvr))));
         });
         for (int i = first; i <= k; ++i) {
             s.rhs_re[i] = keep_re[i - first];
             s.rhs_im[i] = keep_im[i - first];
         }
-        lr[k] = pivot;
-        li[k] = 0.0;
     }
+    // An unknown left out: 0, its column of the factor 0 (pivot 1).
     static void LeaveOut(marblit_fit_scratch &s, int k, int n) {
         for (int i = k; i < n; ++i)
             s.lower_re[k][i] = s.lower_im[k][i] = 0.0;
-        s.lower_re[k][k] = 1.0;
+        s.scale_re[k] = s.scale_im[k] = 0.0;
+        s.pivot[k] = 1.0;
         s.rhs_re[k] = s.rhs_im[k] = 0.0;
         s.left_out[k] = true;
     }
@@ -315,22 +344,14 @@ template <class L> struct FitLanes {
         const int n = b.unknowns;
         Symmetrize(b, s);
         Model(b, s);
-        for (int i = 0; i < VectorAbove(n); ++i)
-            s.rhs_re[i] = s.rhs_im[i] = 0.0;
+        for (int p = 0; p < VectorAbove(Pairs(b)); ++p)
+            s.pair_u_re[p] = s.pair_u_im[p] = 0.0;
         // c T - c K x: the target row is already c T.
         GridSums<false>(b, s, [&](int g, double c, double &vr, double &vi) {
             vr = s.target[2 * g] - c * s.model_re[g];
             vi = s.target[2 * g + 1] - c * s.model_im[g];
         });
-        for (int i = 0; i < n; ++i) {
-            const int j = b.partner[i];
-            if (j < i)
-                continue;
-            const double ur = s.rhs_re[i] + s.rhs_re[j], ui = s.rhs_im[i] - s.rhs_im[j];
-            s.rhs_re[i] = s.rhs_re[j] = ur;
-            s.rhs_im[i] = ui;
-            s.rhs_im[j] = j != i ? -ui : ui;
-        }
+        PairsRhs(b, s);
         for (int i = 0; i < n; ++i) {
             s.first_re[i] = s.solution_re[i];
             s.first_im[i] = s.solution_im[i];
@@ -343,7 +364,7 @@ template <class L> struct FitLanes {
         }
     }
     // K x at every grid point: the sum over the unknowns in order, a point
-    // a lane (the basis's columns by unknown, response_by_unknown).
+    // a lane (the basis's columns by unknown).
     static void Model(const marblit_basis &b, marblit_fit_scratch &s) {
         for (int g = 0; g < b.grid; ++g)
             s.model_re[g] = s.model_im[g] = 0.0;
@@ -371,7 +392,8 @@ template <class L> struct FitLanes {
             }
         }
     }
-    // L z = rhs, z into rhs (a left-out unknown's z is 0).
+    // L z = rhs, z into rhs (a left-out unknown's z is 0), as the steps
+    // form it.
     static void Forward(const marblit_basis &b, marblit_fit_scratch &s) {
         const int n = b.unknowns;
         for (int k = 0; k < n; ++k) {
@@ -379,19 +401,21 @@ template <class L> struct FitLanes {
                 s.rhs_re[k] = s.rhs_im[k] = 0.0;
                 continue;
             }
-            const double pivot = s.lower_re[k][k];
-            const double zr = s.rhs_re[k] / pivot, zi = s.rhs_im[k] / pivot;
+            const double inverse_pivot = 1.0 / s.pivot[k];
+            const double zr = s.rhs_re[k] * inverse_pivot, zi = s.rhs_im[k] * inverse_pivot;
+            const double cr = s.scale_re[k], ci = s.scale_im[k];
+            const double wr = cr * zr - ci * zi, wi = cr * zi + ci * zr;
             s.rhs_re[k] = zr;
             s.rhs_im[k] = zi;
             const double *lr = s.lower_re[k], *li = s.lower_im[k];
             Over(k + 1, n, [&](auto m, int i) {
                 using M = decltype(m);
-                const auto l_r = M::Load(lr + i), l_i = M::Load(li + i);
-                const auto zvr = M::Broadcast(zr), zvi = M::Broadcast(zi);
+                const auto tr = M::Load(lr + i), ti = M::Load(li + i);
+                const auto wvr = M::Broadcast(wr), wvi = M::Broadcast(wi);
                 M::Store(s.rhs_re + i,
-                         M::Sub(M::Load(s.rhs_re + i), M::Sub(M::Mul(l_r, zvr), M::Mul(l_i, zvi))));
+                         M::Sub(M::Load(s.rhs_re + i), M::Sub(M::Mul(tr, wvr), M::Mul(ti, wvi))));
                 M::Store(s.rhs_im + i,
-                         M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(l_r, zvi), M::Mul(l_i, zvr))));
+                         M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(tr, wvi), M::Mul(ti, wvr))));
             });
         }
     }
@@ -400,9 +424,19 @@ template <class L> struct FitLanes {
     static void Substitute(const marblit_basis &b, marblit_fit_scratch &s) {
         const int n = b.unknowns;
         for (int i = n - 1; i >= 0; --i) {
-            double sum_r, sum_i;
-            Dot(s.lower_re[i], s.lower_im[i], s.solution_re, s.solution_im, i + 1, n, sum_r, sum_i);
-            const double pivot = s.lower_re[i][i];
+            const int j = b.partner[i];
+            if (j > i) {
+                // the residue at p: the conjugate of the one at conj(p)
+                s.solution_re[i] = s.solution_re[j];
+                s.solution_im[i] = -s.solution_im[j];
+                continue;
+            }
+            double dot_r, dot_i;
+            Dot(s.lower_re[i], s.lower_im[i], s.solution_re, s.solution_im, i + 1, n, dot_r, dot_i);
+            // conj(L_ji) = conj(scale_i) conj(t_j)
+            const double cr = s.scale_re[i], ci = s.scale_im[i];
+            const double sum_r = cr * dot_r + ci * dot_i, sum_i = cr * dot_i - ci * dot_r;
+            const double pivot = s.pivot[i];
             s.solution_re[i] = (s.rhs_re[i] - sum_r) / pivot;
             s.solution_im[i] = (s.rhs_im[i] - sum_i) / pivot;
         }
@@ -433,8 +467,15 @@ template <class L> struct FitLanes {
             partial_r[e] = partial_r[e] + (ar[j] * xr[j] + ai[j] * xi[j]);
             partial_i[e] = partial_i[e] + (ar[j] * xi[j] - ai[j] * xr[j]);
         }
-        sum_r = (partial_r[0] + partial_r[1]) + (partial_r[2] + partial_r[3]);
-        sum_i = (partial_i[0] + partial_i[1]) + (partial_i[2] + partial_i[3]);
+        sum_r = Tree(partial_r);
+        sum_i = Tree(partial_i);
+    }
+    // The partial sums added in pairs, neighbours first: ((p0 + p1) + (p2 + p3)) + ...
+    static double Tree(double (&p)[kPartialSums]) {
+        for (int half = kPartialSums / 2; half >= 1; half /= 2)
+            for (int e = 0; e < half; ++e)
+                p[e] = p[2 * e] + p[2 * e + 1];
+        return p[0];
     }
 };
 
