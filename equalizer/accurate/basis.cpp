@@ -2,7 +2,7 @@
 // rate, shared by every object at that rate, kept in a small cache.
 #include "accurate/basis.h"
 #include "exact_math.h"
-#include "memory.h"
+#include "aligned_block.h"
 
 namespace {
 
@@ -335,10 +335,11 @@ marblit_basis *marblit_basis_acquire(const t_marblit *x) {
     if (slot == kBasisSlots)
         return nullptr;
     if (bases[slot]) { // the one kept unused
-        marblit_release(bases[slot]);
+        marblit_release_aligned(bases[slot]);
         bases[slot] = nullptr;
     }
-    marblit_basis *b = static_cast<marblit_basis *>(marblit_allocate(sizeof(marblit_basis)));
+    marblit_basis *b =
+        static_cast<marblit_basis *>(marblit_allocate_aligned(sizeof(marblit_basis)));
     if (!b)
         return nullptr;
     b->rate = x->sample_rate;
@@ -359,7 +360,7 @@ void marblit_basis_release(marblit_basis *basis) {
     // (a patch that goes back and forth between two rates); an older one goes.
     for (marblit_basis *&b : bases)
         if (b && b != basis && b->users == 0) {
-            marblit_release(b);
+            marblit_release_aligned(b);
             b = nullptr;
         }
 }

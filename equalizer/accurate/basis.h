@@ -47,12 +47,14 @@ constexpr int kKnotCount = 2 * kBandCount - 1;
 // Unknowns: d, then a residue per pole (see marblit_basis), and room for
 // the last vector of them.
 constexpr int kUnknownLimit = 1 + 2 * kResonatorCount + 1;
-// Grid points: the knots, kBetweenPoints between each two, those below and above.
 constexpr int kBetweenPoints = 2; // grid points between two knots
 constexpr int kOutsidePoints = 4; // grid points below the knots, and at least as many above
 constexpr int kAbovePoints = 12;  // grid points above the knots, at most
+// Grid points: the knots, kBetweenPoints between each two, those below and
+// above; rounded up to whole cache lines of doubles, so that each row of a
+// table by grid point starts on one.
 constexpr int kGridLimit =
-    kKnotCount + kBetweenPoints * (kKnotCount - 1) + kOutsidePoints + kAbovePoints;
+    (kKnotCount + kBetweenPoints * (kKnotCount - 1) + kOutsidePoints + kAbovePoints + 7) / 8 * 8;
 constexpr int kRowLimit = 2 * kGridLimit; // real and imaginary part of each
 
 // How far below the highest level the fit follows the levels (dB).
@@ -77,27 +79,38 @@ constexpr int marblit_pair_unknown(int p) {
 // Room for the pairs in whole vectors of four.
 constexpr int kPairLimit = (1 + kResonatorCount + 3) / 4 * 4;
 
+// The arrays the vector routines read and write start on a cache line
+// (the basis and the workspace are allocated so: aligned_block.h).
+constexpr int kVectorAlignment = 64;
+
 // The refit's scratch: one per Pd instance (workspace.h).
 struct marblit_fit_scratch {
-    double knot[kKnotCount];
+    alignas(kVectorAlignment) double knot[kKnotCount];
     bool refine; // whether the solve refines its solution (fit.cpp)
-    double grid_level[kGridLimit], grid_phase[kGridLimit]; // the targets' level and phase
-    double row_weight[kGridLimit], target[kRowLimit];
+    alignas(kVectorAlignment) double grid_level[kGridLimit],
+        grid_phase[kGridLimit]; // the targets' level and phase
+    alignas(kVectorAlignment) double row_weight[kGridLimit], target[kRowLimit];
     double sigma; // the squared row weights summed over the grid (its conjugate half doubles it)
     // The grid sums of each pair (fit_lanes.h): v and rhs of its first unknown.
-    double pair_v_re[kPairLimit], pair_v_im[kPairLimit];
-    double pair_u_re[kPairLimit], pair_u_im[kPairLimit];
-    double x_re[kUnknownLimit], x_im[kUnknownLimit]; // the generator's two columns
-    double y_re[kUnknownLimit], y_im[kUnknownLimit];
-    double rhs_re[kUnknownLimit], rhs_im[kUnknownLimit]; // then the forward substitution's z
+    alignas(kVectorAlignment) double pair_v_re[kPairLimit], pair_v_im[kPairLimit];
+    alignas(kVectorAlignment) double pair_u_re[kPairLimit], pair_u_im[kPairLimit];
+    alignas(kVectorAlignment) double x_re[kUnknownLimit],
+        x_im[kUnknownLimit]; // the generator's two columns
+    alignas(kVectorAlignment) double y_re[kUnknownLimit], y_im[kUnknownLimit];
+    alignas(kVectorAlignment) double rhs_re[kUnknownLimit],
+        rhs_im[kUnknownLimit]; // then the forward substitution's z
     // The Cholesky factor: row k holds column k below the diagonal, from
     // element k + 1 on, as t with L_ik = scale_k t_i; pivot[k] is L_kk.
-    double lower_re[kUnknownLimit][kUnknownLimit], lower_im[kUnknownLimit][kUnknownLimit];
-    double scale_re[kUnknownLimit], scale_im[kUnknownLimit], pivot[kUnknownLimit];
-    double solution_re[kUnknownLimit], solution_im[kUnknownLimit];
-    bool left_out[kUnknownLimit];                            // a step that left its unknown out
-    double first_re[kUnknownLimit], first_im[kUnknownLimit]; // the solution a refinement corrects
-    double model_re[kGridLimit], model_im[kGridLimit];       // its response at the grid
+    alignas(kVectorAlignment) double lower_re[kUnknownLimit][kUnknownLimit],
+        lower_im[kUnknownLimit][kUnknownLimit];
+    alignas(kVectorAlignment) double scale_re[kUnknownLimit], scale_im[kUnknownLimit],
+        pivot[kUnknownLimit];
+    alignas(kVectorAlignment) double solution_re[kUnknownLimit], solution_im[kUnknownLimit];
+    bool left_out[kUnknownLimit]; // a step that left its unknown out
+    alignas(kVectorAlignment) double first_re[kUnknownLimit],
+        first_im[kUnknownLimit]; // the solution a refinement corrects
+    alignas(kVectorAlignment) double model_re[kGridLimit],
+        model_im[kGridLimit]; // its response at the grid
 };
 
 // What the fit needs at one sample rate, shared by the objects at it.
@@ -109,31 +122,35 @@ struct marblit_basis {
     int knots;                    // sounding knots
     int grid;                     // grid points
     int knot_band[kKnotCount][2]; // a knot's two bands (the same band for a centre)
-    double a1[kResonatorLanes], a2[kResonatorLanes]; // the poles (padding: 0)
-    double weight[kGridLimit];                       // each grid point's weight
+    double a1[kResonatorLanes], a2[kResonatorLanes];     // the poles (padding: 0)
+    alignas(kVectorAlignment) double weight[kGridLimit]; // each grid point's weight
     // Grid dB from knot dB: grid point k's is share[0] times knot [0]'s plus
     // share[1] times knot [1]'s, of curve_knot[k] and curve_share[k].
     int curve_knot[kGridLimit][2];
-    double curve_share[kGridLimit][2];
+    alignas(kVectorAlignment) double curve_share[kGridLimit][2];
     // The grid's minimum phase (rad) from knot dB: knot m's share at grid
     // point k in [m][k].
-    double phase[kKnotCount][kGridLimit];
+    alignas(kVectorAlignment) double phase[kKnotCount][kGridLimit];
     // The unknowns: 0 is d, marblit_residue_unknown(q) and the one after it
     // the residues of resonator q at its pole p and at conj(p); a column's
     // pole (0 for d), and the column of the conjugate pole.
-    double pole_re[kUnknownLimit], pole_im[kUnknownLimit];
+    alignas(kVectorAlignment) double pole_re[kUnknownLimit], pole_im[kUnknownLimit];
     int partner[kUnknownLimit];
     // The columns at the grid points, 1 / (1 - pole z^-1), by unknown:
     // column_re[i][k] the real part of unknown i's at grid point k (its
     // conjugate point's is the partner column's conjugate).
-    double column_re[kUnknownLimit][kGridLimit], column_im[kUnknownLimit][kGridLimit];
+    alignas(kVectorAlignment) double column_re[kUnknownLimit][kGridLimit],
+        column_im[kUnknownLimit][kGridLimit];
     // By pair (marblit_pair_unknown), grid point k's in row k: the sum and
     // the difference of the pair's two columns, K_i + K_j and K_i - K_j
     // (for d twice its column, and 0); 0 beyond the pairs.
-    double pair_sum_re[kGridLimit][kPairLimit], pair_sum_im[kGridLimit][kPairLimit];
-    double pair_diff_re[kGridLimit][kPairLimit], pair_diff_im[kGridLimit][kPairLimit];
+    alignas(kVectorAlignment) double pair_sum_re[kGridLimit][kPairLimit],
+        pair_sum_im[kGridLimit][kPairLimit];
+    alignas(kVectorAlignment) double pair_diff_re[kGridLimit][kPairLimit],
+        pair_diff_im[kGridLimit][kPairLimit];
     // 1 / (1 - pole_k conj(pole_i)) in row k, from element k on.
-    double reciprocal_re[kUnknownLimit][kUnknownLimit], reciprocal_im[kUnknownLimit][kUnknownLimit];
+    alignas(kVectorAlignment) double reciprocal_re[kUnknownLimit][kUnknownLimit],
+        reciprocal_im[kUnknownLimit][kUnknownLimit];
 };
 
 // The basis of that rate, shared: made (or found) and counted as used. The

@@ -1,7 +1,7 @@
 // The refit's workspaces, one per Pd instance (workspace.h).
 #include "accurate/workspace.h"
 #include "host_features.h"
-#include "memory.h"
+#include "aligned_block.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ marblit_fit_scratch *marblit_workspace_acquire() {
     }
     if (!free_slot)
         return nullptr;
-    void *made = marblit_allocate(sizeof(marblit_fit_scratch));
+    void *made = marblit_allocate_aligned(sizeof(marblit_fit_scratch));
     if (!made)
         return nullptr;
     free_slot->owner = owner;
@@ -49,7 +49,7 @@ void marblit_workspace_release(marblit_fit_scratch *workspace) {
         if (s.users > 0 && s.workspace == workspace) {
             s.users = s.users - 1;
             if (s.users == 0) {
-                marblit_release(s.workspace);
+                marblit_release_aligned(s.workspace);
                 s.workspace = nullptr;
                 s.owner = nullptr;
             }

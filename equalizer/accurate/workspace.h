@@ -1,7 +1,7 @@
 // The refit's workspace: one per Pd instance, so that instances never wait
 // on each other's refit.
 //
-// A refit needs a large scratch (the solve's factor, about 570 kB): too
+// A refit needs a large scratch (the solve's factor among it, about 620 kB): too
 // large for every object, and too busy to share between instances that run
 // on threads of their own (a plug-in host's, each with its own Pd). Within
 // one Pd instance everything runs on one thread at a time (Pd's own lock),
