@@ -2,7 +2,7 @@
 #include "accurate/accurate.h"
 #include "accurate/workspace.h"
 #include "glide.h"
-#include "memory.h"
+#include "aligned_block.h"
 #include "simd/routines.h"
 
 #include <cstring>
@@ -125,7 +125,7 @@ bool SizeSectionState(t_marblit *x, int channels) {
 // The first switch-on: the record, its clock, the state of every channel.
 bool Create(t_marblit *x) {
     marblit_accurate *a =
-        static_cast<marblit_accurate *>(marblit_allocate(sizeof(marblit_accurate)));
+        static_cast<marblit_accurate *>(marblit_allocate_aligned(sizeof(marblit_accurate)));
     if (!a)
         return false;
     std::memset(a, 0, sizeof *a);
@@ -133,7 +133,7 @@ bool Create(t_marblit *x) {
     x->accurate = a;
     if (!a->workspace || !SizeSectionState(x, x->channels)) {
         marblit_workspace_release(a->workspace);
-        marblit_release(a);
+        marblit_release_aligned(a);
         x->accurate = nullptr;
         return false;
     }
@@ -214,7 +214,7 @@ void marblit_accurate_release(t_marblit *x) {
     if (x->accurate) {
         marblit_basis_release(x->accurate->basis);
         marblit_workspace_release(x->accurate->workspace);
-        marblit_release(x->accurate);
+        marblit_release_aligned(x->accurate);
         x->accurate = nullptr;
     }
     if (x->accurate_state) {

@@ -28,7 +28,8 @@
 struct marblit_accurate {
     marblit_basis *basis;           // for the sample rate of the last DSP start; null before
     marblit_fit_scratch *workspace; // the refit's, its Pd instance's (workspace.h)
-    double a1[kResonatorLanes];     // the basis's poles, where the block routines read them
+    alignas(kVectorAlignment) double a1[kResonatorLanes]; // the basis's poles, where the block
+                                                          // routines read them
     double a2[kResonatorLanes];
     marblit_coefficients target; // the fit of the levels
     marblit_coefficients from;   // the coefficient glide (above)
@@ -43,7 +44,7 @@ struct marblit_accurate {
     int refit_waiting;    // a refit waits for DSP time
     // The chunk's sums of the resonators, four per sample (the block routines'
     // scratch; the sum order of resonators.h).
-    double partial[kChunkLength * 4];
+    alignas(kVectorAlignment) double partial[kChunkLength * 4];
     double inputs[kChunkLength];
 };
 
