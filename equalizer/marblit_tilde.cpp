@@ -3,7 +3,7 @@
 #include "accurate/accurate.h"
 #include "dsp.h"
 #include "host_features.h"
-#include "memory.h"
+#include "aligned_block.h"
 #include "match.h"
 #include "messages.h"
 #include "simd/routines.h"
@@ -28,7 +28,7 @@ float *t_marblit::*const kFloatArrays[] = {&t_marblit::gains, &t_marblit::freque
 bool AllocateArrays(t_marblit *x) {
     bool complete = true;
     for (double *t_marblit::*field : kDoubleArrays) {
-        x->*field = static_cast<double *>(marblit_allocate(sizeof(double) * kBandCount));
+        x->*field = static_cast<double *>(marblit_allocate_aligned(sizeof(double) * kBandCount));
         complete = complete && x->*field != nullptr;
     }
     for (float *t_marblit::*field : kFloatArrays) {
@@ -100,7 +100,7 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
 void marblit_free(t_marblit *x) {
     for (double *t_marblit::*field : kDoubleArrays) {
         if (x->*field) {
-            marblit_release(x->*field);
+            marblit_release_aligned(x->*field);
             x->*field = nullptr;
         }
     }
