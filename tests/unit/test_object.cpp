@@ -1,6 +1,7 @@
 // Registration, creation arguments, the band table, free, and allocation
 // failures, through the host double.
 #include "plain/bank.h"
+#include "aligned_block.h"
 #include "bits.h"
 #include "host_features.h"
 #include "fake_host.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -202,6 +204,30 @@ TEST_F(Object, FreeClearsEveryPointer) {
                           (void *)x->gains, (void *)x->frequencies, (void *)x->block_buffer})
         EXPECT_EQ(p, nullptr);
     host::Destroy(x); // a second free finds nothing left to release
+}
+
+// The aligned blocks (the per-band arrays, accurate mode's record, basis
+// and workspace) start on a cache line, hold all they were asked for, and
+// give the seam's block back; a refused one is null and takes nothing.
+TEST_F(Object, AlignedBlocksStartOnACacheLineAndGiveTheirBlockBack) {
+    for (std::size_t bytes : {std::size_t(1), std::size_t(63), std::size_t(64), std::size_t(248),
+                              std::size_t(624832)}) {
+        void *p = marblit_allocate_aligned(bytes);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kBlockAlignment, 0u) << bytes;
+        std::memset(p, 0, bytes); // the sanitizers' build would catch a short block
+        EXPECT_EQ(heap::Live(), live_blocks + 1);
+        marblit_release_aligned(p);
+        EXPECT_EQ(heap::Live(), live_blocks) << bytes;
+    }
+    heap::FailAfter(0);
+    EXPECT_EQ(marblit_allocate_aligned(64), nullptr);
+    heap::FailAfter(-1);
+    marblit_release_aligned(nullptr);
+    t_marblit *x = host::Create();
+    for (const double *p : {x->b0, x->b1, x->b2, x->a1, x->a2, x->x1, x->x2, x->y1, x->y2})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kBlockAlignment, 0u);
+    host::Destroy(x);
 }
 
 TEST_F(Object, CreationThatCannotGetItsArraysIsRefused) {
