@@ -1,9 +1,12 @@
-// Blocks from the heap seam (memory.h) whose start is a multiple of
-// kBlockAlignment: accurate mode's basis and workspace, whose arrays are
-// aligned so that the vector routines' loads and stores never straddle a
-// cache line (a quarter to a half of them did on the C library's 16-byte
-// blocks). The seam's own block starts somewhere in the first
-// kBlockAlignment bytes; its start is kept just before the aligned one.
+// Blocks from the heap seam (memory.h) with a start on a multiple of
+// kBlockAlignment inside them: accurate mode's basis, workspace and record
+// and the plain bank's per-band arrays, aligned so that the vector
+// routines' loads and stores never straddle a cache line (a quarter to a
+// half of them did on the C library's 16-byte blocks). The owner keeps the
+// seam's block beside the aligned start and releases that with
+// marblit_release: a block is then always held by a pointer to its own
+// start (a leak checker counts one held only by a pointer into it as
+// possibly lost).
 #ifndef MARBLIT_ALIGNED_BLOCK_H
 #define MARBLIT_ALIGNED_BLOCK_H
 
@@ -11,30 +14,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 constexpr std::size_t kBlockAlignment = 64;
 
-// `bytes` at an aligned start, or null when the memory cannot be had.
-static inline void *marblit_allocate_aligned(std::size_t bytes) {
-    void *block = marblit_allocate(bytes + kBlockAlignment + sizeof(void *));
+// `bytes` at an aligned start, the seam's block into `block`; null (and
+// block null) when the memory cannot be had.
+static inline void *marblit_allocate_aligned(std::size_t bytes, void *&block) {
+    block = marblit_allocate(bytes + kBlockAlignment - 1);
     if (!block)
         return nullptr;
-    const std::uintptr_t after = reinterpret_cast<std::uintptr_t>(block) + sizeof(void *);
-    const std::uintptr_t start =
-        (after + kBlockAlignment - 1) & ~std::uintptr_t(kBlockAlignment - 1);
-    char *aligned = static_cast<char *>(block) + (start - reinterpret_cast<std::uintptr_t>(block));
-    std::memcpy(aligned - sizeof(void *), &block, sizeof block);
-    return aligned;
-}
-
-// Releases what marblit_allocate_aligned gave (null does nothing).
-static inline void marblit_release_aligned(void *aligned) {
-    if (!aligned)
-        return;
-    void *block;
-    std::memcpy(&block, static_cast<char *>(aligned) - sizeof(void *), sizeof block);
-    marblit_release(block);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = (at + kBlockAlignment - 1) & ~std::uintptr_t(kBlockAlignment - 1);
+    return static_cast<char *>(block) + (start - at);
 }
 
 #endif // MARBLIT_ALIGNED_BLOCK_H

@@ -86,19 +86,25 @@ struct marblit_glides {
     float change_ms;             // the glide time in force at the levels' last change
 };
 
+// The record's per-band double arrays: b0, b1, b2, a1, a2, x1, x2, y1, y2.
+constexpr int kBandArrayCount = 9;
+
 // Pd allocates this record zeroed and runs no constructor on it: plain data.
 struct t_marblit {
     t_object header;
-    t_float signal_float;   // the inlet's value when no signal is connected
-    double *b0;             // coefficient of the current input, per band
-    double *b1;             // coefficient of the previous input
-    double *b2;             // coefficient of the input two samples back
-    double *a1;             // feedback coefficient of the previous output
-    double *a2;             // feedback coefficient of the output two samples back
-    double *x1;             // previous input, per band
-    double *x2;             // input two samples back
-    double *y1;             // previous output of the band's filter
-    double *y2;             // output of the band's filter two samples back
+    t_float signal_float; // the inlet's value when no signal is connected
+    double *b0;           // coefficient of the current input, per band
+    double *b1;           // coefficient of the previous input
+    double *b2;           // coefficient of the input two samples back
+    double *a1;           // feedback coefficient of the previous output
+    double *a2;           // feedback coefficient of the output two samples back
+    double *x1;           // previous input, per band
+    double *x2;           // input two samples back
+    double *y1;           // previous output of the band's filter
+    double *y2;           // output of the band's filter two samples back
+    // The heap's blocks the nine arrays above lie in, each array on a cache
+    // line inside its block (aligned_block.h), in that order.
+    void *band_blocks[kBandArrayCount];
     float *gains;           // linear gain of each band's output
     float *frequencies;     // centre frequency of each band in Hz
     float sample_rate;      // Hz, taken at the last DSP start
@@ -124,6 +130,7 @@ struct t_marblit {
     // from the first switch-on; null before. Its filter state:
     // kResonatorStates arrays of kResonatorLanes doubles per channel.
     marblit_accurate *accurate;
+    void *accurate_block; // the heap's block the record lies in
     double *accurate_state;
     t_clock *refit_clock;  // the refit of level changes, at the end of the logical time
     t_sample *fade_buffer; // one block of the structure faded out, sized at DSP start

@@ -18,18 +18,19 @@ t_class *marblit_class = nullptr;
 namespace {
 
 // The record's eleven per-band arrays, in field order.
-double *t_marblit::*const kDoubleArrays[] = {&t_marblit::b0, &t_marblit::b1, &t_marblit::b2,
-                                             &t_marblit::a1, &t_marblit::a2, &t_marblit::x1,
-                                             &t_marblit::x2, &t_marblit::y1, &t_marblit::y2};
+double *t_marblit::*const kDoubleArrays[kBandArrayCount] = {
+    &t_marblit::b0, &t_marblit::b1, &t_marblit::b2, &t_marblit::a1, &t_marblit::a2,
+    &t_marblit::x1, &t_marblit::x2, &t_marblit::y1, &t_marblit::y2};
 float *t_marblit::*const kFloatArrays[] = {&t_marblit::gains, &t_marblit::frequencies};
 
 // Takes the eleven arrays from the heap; false when any is missing (those
 // that were taken stay set, for marblit_free to release).
 bool AllocateArrays(t_marblit *x) {
     bool complete = true;
-    for (double *t_marblit::*field : kDoubleArrays) {
-        x->*field = static_cast<double *>(marblit_allocate_aligned(sizeof(double) * kBandCount));
-        complete = complete && x->*field != nullptr;
+    for (int i = 0; i < kBandArrayCount; ++i) {
+        x->*kDoubleArrays[i] = static_cast<double *>(
+            marblit_allocate_aligned(sizeof(double) * kBandCount, x->band_blocks[i]));
+        complete = complete && x->*kDoubleArrays[i] != nullptr;
     }
     for (float *t_marblit::*field : kFloatArrays) {
         x->*field = static_cast<float *>(marblit_allocate(sizeof(float) * kBandCount));
@@ -98,11 +99,10 @@ void *marblit_new(t_symbol *, int argc, t_atom *argv) {
 }
 
 void marblit_free(t_marblit *x) {
-    for (double *t_marblit::*field : kDoubleArrays) {
-        if (x->*field) {
-            marblit_release_aligned(x->*field);
-            x->*field = nullptr;
-        }
+    for (int i = 0; i < kBandArrayCount; ++i) {
+        marblit_release(x->band_blocks[i]);
+        x->band_blocks[i] = nullptr;
+        x->*kDoubleArrays[i] = nullptr;
     }
     for (float *t_marblit::*field : kFloatArrays) {
         if (x->*field) {

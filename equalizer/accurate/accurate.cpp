@@ -124,8 +124,8 @@ bool SizeSectionState(t_marblit *x, int channels) {
 
 // The first switch-on: the record, its clock, the state of every channel.
 bool Create(t_marblit *x) {
-    marblit_accurate *a =
-        static_cast<marblit_accurate *>(marblit_allocate_aligned(sizeof(marblit_accurate)));
+    marblit_accurate *a = static_cast<marblit_accurate *>(
+        marblit_allocate_aligned(sizeof(marblit_accurate), x->accurate_block));
     if (!a)
         return false;
     std::memset(a, 0, sizeof *a);
@@ -133,7 +133,8 @@ bool Create(t_marblit *x) {
     x->accurate = a;
     if (!a->workspace || !SizeSectionState(x, x->channels)) {
         marblit_workspace_release(a->workspace);
-        marblit_release_aligned(a);
+        marblit_release(x->accurate_block);
+        x->accurate_block = nullptr;
         x->accurate = nullptr;
         return false;
     }
@@ -214,7 +215,8 @@ void marblit_accurate_release(t_marblit *x) {
     if (x->accurate) {
         marblit_basis_release(x->accurate->basis);
         marblit_workspace_release(x->accurate->workspace);
-        marblit_release_aligned(x->accurate);
+        marblit_release(x->accurate_block);
+        x->accurate_block = nullptr;
         x->accurate = nullptr;
     }
     if (x->accurate_state) {

@@ -314,11 +314,19 @@ void MakeBasis(marblit_basis &b, const t_marblit *x) {
     FillResponses(b, layout);
 }
 
-// The bases in use, one per rate, and the flag that holds them (their
-// slots and users) for one acquire or release at a time.
+// The bases in use, one per rate, the heap's blocks they lie in, and the
+// flag that holds them (their slots and users) for one acquire or release
+// at a time.
 constexpr int kBasisSlots = 8;
 marblit_basis *bases[kBasisSlots];
+void *basis_blocks[kBasisSlots];
 char bases_held;
+
+void ReleaseSlot(int slot) {
+    marblit_release(basis_blocks[slot]);
+    basis_blocks[slot] = nullptr;
+    bases[slot] = nullptr;
+}
 
 } // namespace
 
@@ -334,12 +342,10 @@ marblit_basis *marblit_basis_acquire(const t_marblit *x) {
         slot = slot + 1;
     if (slot == kBasisSlots)
         return nullptr;
-    if (bases[slot]) { // the one kept unused
-        marblit_release_aligned(bases[slot]);
-        bases[slot] = nullptr;
-    }
-    marblit_basis *b =
-        static_cast<marblit_basis *>(marblit_allocate_aligned(sizeof(marblit_basis)));
+    if (bases[slot]) // the one kept unused
+        ReleaseSlot(slot);
+    marblit_basis *b = static_cast<marblit_basis *>(
+        marblit_allocate_aligned(sizeof(marblit_basis), basis_blocks[slot]));
     if (!b)
         return nullptr;
     b->rate = x->sample_rate;
@@ -358,9 +364,7 @@ void marblit_basis_release(marblit_basis *basis) {
         return;
     // The last basis nobody uses is kept for the next DSP start at its rate
     // (a patch that goes back and forth between two rates); an older one goes.
-    for (marblit_basis *&b : bases)
-        if (b && b != basis && b->users == 0) {
-            marblit_release_aligned(b);
-            b = nullptr;
-        }
+    for (int slot = 0; slot < kBasisSlots; ++slot)
+        if (bases[slot] && bases[slot] != basis && bases[slot]->users == 0)
+            ReleaseSlot(slot);
 }

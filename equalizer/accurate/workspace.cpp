@@ -9,6 +9,7 @@ struct Slot {
     const void *owner; // the Pd instance (null: the one Pd of a plain build)
     int users;
     marblit_fit_scratch *workspace;
+    void *block; // the heap's block the workspace lies in
 };
 
 // The slots, and the flag that holds them for one acquire or release at a
@@ -32,9 +33,11 @@ marblit_fit_scratch *marblit_workspace_acquire() {
     }
     if (!free_slot)
         return nullptr;
-    void *made = marblit_allocate_aligned(sizeof(marblit_fit_scratch));
+    void *block;
+    void *made = marblit_allocate_aligned(sizeof(marblit_fit_scratch), block);
     if (!made)
         return nullptr;
+    free_slot->block = block;
     free_slot->owner = owner;
     free_slot->users = 1;
     free_slot->workspace = static_cast<marblit_fit_scratch *>(made);
@@ -49,7 +52,8 @@ void marblit_workspace_release(marblit_fit_scratch *workspace) {
         if (s.users > 0 && s.workspace == workspace) {
             s.users = s.users - 1;
             if (s.users == 0) {
-                marblit_release_aligned(s.workspace);
+                marblit_release(s.block);
+                s.block = nullptr;
                 s.workspace = nullptr;
                 s.owner = nullptr;
             }

@@ -207,23 +207,27 @@ TEST_F(Object, FreeClearsEveryPointer) {
 }
 
 // The aligned blocks (the per-band arrays, accurate mode's record, basis
-// and workspace) start on a cache line, hold all they were asked for, and
-// give the seam's block back; a refused one is null and takes nothing.
-TEST_F(Object, AlignedBlocksStartOnACacheLineAndGiveTheirBlockBack) {
+// and workspace) start on a cache line inside the heap's block and hold all
+// they were asked for; a refused one is null and takes nothing.
+TEST_F(Object, AlignedBlocksStartOnACacheLineInsideTheirBlock) {
     for (std::size_t bytes : {std::size_t(1), std::size_t(63), std::size_t(64), std::size_t(248),
                               std::size_t(624832)}) {
-        void *p = marblit_allocate_aligned(bytes);
+        void *block = nullptr;
+        char *p = static_cast<char *>(marblit_allocate_aligned(bytes, block));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kBlockAlignment, 0u) << bytes;
+        EXPECT_GE(p, static_cast<char *>(block));
+        EXPECT_LT(p, static_cast<char *>(block) + kBlockAlignment);
         std::memset(p, 0, bytes); // the sanitizers' build would catch a short block
         EXPECT_EQ(heap::Live(), live_blocks + 1);
-        marblit_release_aligned(p);
+        marblit_release(block);
         EXPECT_EQ(heap::Live(), live_blocks) << bytes;
     }
     heap::FailAfter(0);
-    EXPECT_EQ(marblit_allocate_aligned(64), nullptr);
+    void *block = &block;
+    EXPECT_EQ(marblit_allocate_aligned(64, block), nullptr);
+    EXPECT_EQ(block, nullptr);
     heap::FailAfter(-1);
-    marblit_release_aligned(nullptr);
     t_marblit *x = host::Create();
     for (const double *p : {x->b0, x->b1, x->b2, x->a1, x->a2, x->x1, x->x2, x->y1, x->y2})
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kBlockAlignment, 0u);
