@@ -334,15 +334,16 @@ template <class L> struct FitLanes {
     }
 
     // 5. One step of iterative refinement: the solution made what the
-    // coefficients take (d real, each conjugate pole's residue the
-    // conjugate of its partner's), its weighted residual at the grid points,
+    // coefficients take (d real; each conjugate pole's residue is already
+    // the conjugate of its partner's, by the back substitution), its
+    // weighted residual at the grid points,
     // that residual's normal equations' right-hand side (as 1. and 2.
     // form rhs), and the correction solved by the factor (forward and back
     // substitution), added. The residual comes from the grid, not from the
     // factor, so the digits the factor lost on a hard fit are won back.
     static void Refine(const marblit_basis &b, marblit_fit_scratch &s) {
         const int n = b.unknowns;
-        Symmetrize(b, s);
+        s.solution_im[0] = 0.0;
         Model(b, s);
         for (int p = 0; p < VectorAbove(Pairs(b)); ++p)
             s.pair_u_re[p] = s.pair_u_im[p] = 0.0;
@@ -380,16 +381,6 @@ template <class L> struct FitLanes {
                 M::Store(s.model_im + g, M::Add(M::Load(s.model_im + g),
                                                 M::Add(M::Mul(k_r, x_i), M::Mul(k_i, x_r))));
             });
-        }
-    }
-    static void Symmetrize(const marblit_basis &b, marblit_fit_scratch &s) {
-        s.solution_im[0] = 0.0;
-        for (int i = 1; i < b.unknowns; ++i) {
-            const int j = b.partner[i];
-            if (j < i) {
-                s.solution_re[i] = s.solution_re[j];
-                s.solution_im[i] = -s.solution_im[j];
-            }
         }
     }
     // L z = rhs, z into rhs (a left-out unknown's z is 0), as the steps
