@@ -10,6 +10,8 @@ void ResonatorBlock(t_marblit *x, const marblit_state &state, const t_sample *in
     const marblit_coefficients &t = a.target;
     for (int start = 0; start < n; start += kChunkLength) {
         const int count = marblit_begin_chunk(a, in, start, n);
+        for (int j = 0; j < 4 * count; ++j)
+            a.partial[j] = 0.0;
         for (int q = 0; q < kResonatorLanes; ++q) {
             const double a1 = a.a1[q], a2 = a.a2[q];
             double s1 = state.s1[q], s2 = state.s2[q];

@@ -38,13 +38,12 @@ static inline int marblit_samples_on_line(const marblit_accurate &a, int n) {
 }
 
 // A chunk of the block from `start`: its input widened to double into
-// a.inputs, its partial sums cleared. Returns its length.
+// a.inputs. Returns its length. (The partial sums start at zero: cleared
+// by the reference, taken as zero by the vector routines' first pass.)
 static inline int marblit_begin_chunk(marblit_accurate &a, const t_sample *in, int start, int n) {
     const int count = n - start < kChunkLength ? n - start : kChunkLength;
     for (int j = 0; j < count; ++j)
         a.inputs[j] = double(in[start + j]);
-    for (int j = 0; j < 4 * count; ++j)
-        a.partial[j] = 0.0;
     return count;
 }
 

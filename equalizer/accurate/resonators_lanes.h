@@ -52,14 +52,16 @@ template <class L> struct ResonatorLanes {
         marblit_accurate &a = *x->accurate;
         for (int start = 0; start < n; start += kChunkLength) {
             const int count = marblit_begin_chunk(a, in, start, n);
-            for (int pass = 0; pass < kPasses; ++pass)
-                Pass<kLine>(a, state, pass, start, count);
+            Pass<kLine, true>(a, state, 0, start, count);
+            for (int pass = 1; pass < kPasses; ++pass)
+                Pass<kLine, false>(a, state, pass, start, count);
             Outputs<kLine>(a, start, count, out + start);
         }
     }
 
-    // One pass of kPerPass vectors over a chunk.
-    template <bool kLine>
+    // One pass of kPerPass vectors over a chunk; the first (kFirst) starts
+    // the partial sums from zero (0 + term, as the reference's cleared sums).
+    template <bool kLine, bool kFirst>
     __attribute__((always_inline)) static void Pass(marblit_accurate &a, const marblit_state &state,
                                                     int pass, int start, int count) {
         const int first = pass * kPerPass * W; // the pass's first lane
@@ -84,7 +86,7 @@ template <class L> struct ResonatorLanes {
             D sums[kSums];
 #pragma GCC unroll 4
             for (int h = 0; h < kSums; ++h)
-                sums[h] = L::Load(partial + 4 * j + h * W);
+                sums[h] = kFirst ? L::Broadcast(0.0) : L::Load(partial + 4 * j + h * W);
 #pragma GCC unroll 8
             for (int v = 0; v < kPerPass; ++v) {
                 const D c0 = kLine ? marblit_line_point<L>(b0[v], slope0[v], K) : b0[v];
