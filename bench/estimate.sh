@@ -40,7 +40,10 @@ cmake --build build/bench -j "$jobs" --target profile_blocks >/dev/null
 estimate() {
     local arch=$1 qemu=$2 triple=$3 binary=$4 path=$5 n=$6 cpu=$7 mode=${8:-}
     local log=$work/$arch-$path-$n${mode:+-$mode}
-    if [ ! -f "$log-30.log" ]; then
+    # The profiles are kept for the next table, and made anew when the
+    # binary has been rebuilt since (a profile of another build's code
+    # would be costed by this build's disassembly).
+    if [ ! -f "$log-30.log" ] || [ "$binary" -nt "$log-30.log" ]; then
         for blocks in 10 30; do
             $qemu -d in_asm,exec,nochain -D "$log-$blocks.log" "$binary" "$path" "$n" "$blocks" \
                 $mode
@@ -96,6 +99,5 @@ table cortex-a72 1.8 arm64 qemu-aarch64 aarch64 "$arm" neon
 table znver3 4.5 x86 "qemu-x86_64 -cpu Nehalem" x86_64 "$x86" sse2
 accurate_table apple-m1 arm64 qemu-aarch64 aarch64 "$arm" neon
 accurate_table cortex-a72 arm64 qemu-aarch64 aarch64 "$arm" neon
-# No x86 row: the resonators routine clears its partial sums with an inline
-# "rep stosq", which qemu steps one word at a time (each step counted as a
-# whole instruction); x86 is measured (scripts/bench.sh).
+# The same on the x86-64 model, beside the measured ratio (scripts/bench.sh).
+accurate_table znver3 x86 "qemu-x86_64 -cpu Nehalem" x86_64 "$x86" sse2
