@@ -22,7 +22,8 @@
 //     128-bit vector: each band's pair of outputs is one plain load. Two
 //     samples, not W: the sum is a few long chains of dependent steps, and
 //     the 128-bit conversions have the shorter latency. Where there are four
-//     passes, each pass's bands join the sums right after it (kSumEachPass).
+//     passes, and in a short block, each pass's bands join the sums right
+//     after it (SumEachPass).
 //  3. The chunk's sums go to the output, after its input has been read, so
 //     in and out may be the same memory.
 //  4. At the block end the state gets the same flush as the reference's
@@ -158,10 +159,12 @@ template <class L, class P> struct LaneKernel {
     // Whether each pass's bands join the sums as soon as they are filtered,
     // so that the processor runs the sums' long chains of dependent steps
     // (31 additions, each rounded, per sample) alongside the next pass's
-    // filters: the faster order with four or more passes of narrow vectors.
-    // With two passes of 256-bit vectors the sums held across a pass spill
-    // to memory, and the plain order is the faster (docs/performance.md).
-    static constexpr bool kSumEachPass = kPasses > 2;
+    // filters: the faster order with four or more passes of narrow vectors,
+    // and in a block of kShortBlock samples (eight sums, which stay in
+    // registers across a pass). With two passes of 256-bit vectors over a
+    // whole chunk the sums held across a pass spill to memory, and the
+    // plain order is the faster (docs/performance.md). kCount as Block's.
+    static constexpr bool SumEachPass(int count) { return kPasses > 2 || count == kShortBlock; }
     static_assert(kGroups % kGroupsPerPass == 0, "whole passes");
     static_assert(kChunkLength % 2 == 0, "whole tiles per chunk");
     static_assert(W % 2 == 0, "whole band pairs per vector");
@@ -247,10 +250,10 @@ template <class L, class P> struct LaneKernel {
 #pragma GCC unroll 4
             for (int pass = 0; pass < kPasses; ++pass) {
                 FilterPass<kHistoryProduct>(lanes, state, pass, count);
-                if (kSumEachPass)
+                if (SumEachPass(kCount))
                     SumPass<kWeights>(lanes, pass, count, sums);
             }
-            if (!kSumEachPass)
+            if (!SumEachPass(kCount))
                 for (int pass = 0; pass < kPasses; ++pass)
                     SumPass<kWeights>(lanes, pass, count, sums);
             StoreSums(sums, count, out + start);
