@@ -31,7 +31,9 @@
 //     scale_k (the scale goes into the substitutions, a product per row
 //     rather than per element), L_kk = sqrt((|x_k|^2 - |y_k|^2) R_kk); then
 //     x_i = (conj(pole_i) - conj(pole_k)) t_i, y_i = y'_i for the next
-//     step. The forward substitution runs alongside: z_k = rhs_k / L_kk,
+//     step. The rows hold x and y over two scalar scales (Step), which take
+//     the 1 / ch and ch, and t over the first, which goes into scale_k.
+//     The forward substitution runs alongside: z_k = rhs_k / L_kk,
 //     rhs_i = rhs_i - t_i (scale_k z_k). A step whose |rho| is not below 1
 //     (a column the grid cannot tell from those before it) leaves its
 //     unknown out: 0, its column of the factor 0.
@@ -89,8 +91,9 @@ template <class L> struct FitLanes {
         Targets(b, s);
         Sums(b, s);
         Generator(b, s);
+        ColumnScales scales;
         for (int k = 0; k < b.unknowns; ++k)
-            Step(b, s, k);
+            Step(b, s, k, scales);
         Substitute(b, s);
         for (int r = 0; s.refine && r < kRefinements; ++r)
             Refine(b, s);
@@ -242,10 +245,20 @@ template <class L> struct FitLanes {
         }
     }
 
-    // 3.
-    static void Step(const marblit_basis &b, marblit_fit_scratch &s, int k) {
+    // 3. The generator's columns are kept scaled, x = scale x_row and
+    // y = scale ratio y_row, so that a rotation's 1 / ch and ch go into
+    // the scales instead of into every row; the rows' own update needs only
+    // ratio and its inverse (kept apart, as ratio / ch^2 and inverse ch^2
+    // are formed from |x_k|^2 and |y_k|^2 without waiting for ch, so that
+    // the next step's rows are ready sooner).
+    struct ColumnScales {
+        double scale = 1.0, ratio = 1.0, inverse_ratio = 1.0;
+    };
+    static void Step(const marblit_basis &b, marblit_fit_scratch &s, int k, ColumnScales &g) {
         const int n = b.unknowns;
-        const double xr = s.x_re[k], xi = s.x_im[k], yr = s.y_re[k], yi = s.y_im[k];
+        const double y_scale = g.scale * g.ratio;
+        const double xr = g.scale * s.x_re[k], xi = g.scale * s.x_im[k];
+        const double yr = y_scale * s.y_re[k], yi = y_scale * s.y_im[k];
         const double nx = xr * xr + xi * xi, ny = yr * yr + yi * yi;
         const double inverse_nx = 1.0 / nx;
         const double share = ny * inverse_nx; // |rho|^2
@@ -254,23 +267,34 @@ template <class L> struct FitLanes {
             LeaveOut(s, k, n);
             return;
         }
-        const double rho_r = (yr * xr + yi * xi) / nx;
-        const double rho_i = (yi * xr - yr * xi) / nx;
-        const double ch = __builtin_sqrt(1.0 - share), inverse = 1.0 / ch;
-        // The pivot row's x'_k is x_k ch (its y'_k is 0), |x'_k|^2 = nx - ny:
-        // the pivot and the column's scale come straight from x_k and y_k,
-        // without waiting for the rotation.
-        const double pivot = __builtin_sqrt((nx - ny) * b.reciprocal_re[k][k]);
+        // |x'_k|^2 = nx - ny = nx ch^2 (x'_k = x_k ch, y'_k = 0): the pivot
+        // comes straight from x_k and y_k.
+        const double gap = nx - ny;
+        const double pivot = __builtin_sqrt(gap * b.reciprocal_re[k][k]);
         if (!(pivot > 0.0)) {
             LeaveOut(s, k, n);
             return;
         }
+        const double rho_r = (yr * xr + yi * xi) * inverse_nx;
+        const double rho_i = (yi * xr - yr * xi) * inverse_nx;
+        const double expand = nx / gap; // 1 / ch^2
+        // x' = (x - conj(rho) y) / ch, y' = ch y - rho x' on the rows:
+        // x'_row = x_row - conj(rho) ratio y_row, with scale / ch;
+        // y'_row = y_row - rho (inverse ratio / ch^2) x'_row, with ratio ch^2.
+        const double ar = rho_r * g.ratio, ai = rho_i * g.ratio;
+        const double to_y = g.inverse_ratio * expand;
+        const double br = rho_r * to_y, bi = rho_i * to_y;
+        // L_ik = scale_k t_i, scale_k = conj(x'_k) / L_kk, with t_i = x'_i R_ki
+        // = (scale / ch) t_row_i: conj(x_k) ch (scale / ch) / L_kk.
         const double inverse_pivot = 1.0 / pivot;
-        const double scale = ch * inverse_pivot;
-        const double cr = xr * scale, ci = -(xi * scale); // conj(x'_k) / L_kk
-        const double zr = s.rhs_re[k] / pivot, zi = s.rhs_im[k] / pivot;
+        const double column = g.scale * inverse_pivot;
+        const double cr = xr * column, ci = -(xi * column);
+        const double zr = s.rhs_re[k] * inverse_pivot, zi = s.rhs_im[k] * inverse_pivot;
         // L_ik z_k = t_i (scale_k z_k)
         const double wr = cr * zr - ci * zi, wi = cr * zi + ci * zr;
+        g.scale = g.scale * __builtin_sqrt(expand);
+        g.ratio = g.ratio * (gap * inverse_nx);
+        g.inverse_ratio = to_y;
         s.scale_re[k] = cr;
         s.scale_im[k] = ci;
         s.pivot[k] = pivot;
@@ -281,25 +305,22 @@ template <class L> struct FitLanes {
         // The rows after k in whole vectors: the first may begin at rows up
         // to k, done, whose x and y are not read again and whose z are put
         // back after it; the last ends in the padding.
-        const int first = VectorBelow(k + 1);
+        const int first = VectorBelow(k + 1), done = k + 1 - first;
         double keep_re[W], keep_im[W];
-        for (int i = first; i <= k; ++i) {
-            keep_re[i - first] = s.rhs_re[i];
-            keep_im[i - first] = s.rhs_im[i];
+        for (int e = 0; e < W; ++e) {
+            keep_re[e] = s.rhs_re[first + e];
+            keep_im[e] = s.rhs_im[first + e];
         }
         Over(first, VectorAbove(n), [&](auto m, int i) {
             using M = decltype(m);
             const auto x_r = M::Load(s.x_re + i), x_i = M::Load(s.x_im + i);
             const auto y_r = M::Load(s.y_re + i), y_i = M::Load(s.y_im + i);
-            const auto rr = M::Broadcast(rho_r), ri = M::Broadcast(rho_i);
-            // x' = (x - conj(rho) y) / ch, y' = ch y - rho x'
-            const auto nr = M::Mul(M::Sub(x_r, M::Add(M::Mul(rr, y_r), M::Mul(ri, y_i))),
-                                   M::Broadcast(inverse));
-            const auto ni = M::Mul(M::Sub(x_i, M::Sub(M::Mul(rr, y_i), M::Mul(ri, y_r))),
-                                   M::Broadcast(inverse));
-            const auto c = M::Broadcast(ch);
-            M::Store(s.y_re + i, M::Sub(M::Mul(c, y_r), M::Sub(M::Mul(rr, nr), M::Mul(ri, ni))));
-            M::Store(s.y_im + i, M::Sub(M::Mul(c, y_i), M::Add(M::Mul(rr, ni), M::Mul(ri, nr))));
+            const auto a_r = M::Broadcast(ar), a_i = M::Broadcast(ai);
+            const auto nr = M::Sub(x_r, M::Add(M::Mul(a_r, y_r), M::Mul(a_i, y_i)));
+            const auto ni = M::Sub(x_i, M::Sub(M::Mul(a_r, y_i), M::Mul(a_i, y_r)));
+            const auto b_r = M::Broadcast(br), b_i = M::Broadcast(bi);
+            M::Store(s.y_re + i, M::Sub(y_r, M::Sub(M::Mul(b_r, nr), M::Mul(b_i, ni))));
+            M::Store(s.y_im + i, M::Sub(y_i, M::Add(M::Mul(b_r, ni), M::Mul(b_i, nr))));
             // t = x' R_ki, the factor's column unscaled
             const auto kr = M::Load(b.reciprocal_re[k] + i), ki = M::Load(b.reciprocal_im[k] + i);
             const auto tr = M::Sub(M::Mul(nr, kr), M::Mul(ni, ki));
@@ -318,9 +339,9 @@ template <class L> struct FitLanes {
             M::Store(s.rhs_im + i,
                      M::Sub(M::Load(s.rhs_im + i), M::Add(M::Mul(tr, wvi), M::Mul(ti, wvr))));
         });
-        for (int i = first; i <= k; ++i) {
-            s.rhs_re[i] = keep_re[i - first];
-            s.rhs_im[i] = keep_im[i - first];
+        for (int e = 0; e < W; ++e) {
+            s.rhs_re[first + e] = e < done ? keep_re[e] : s.rhs_re[first + e];
+            s.rhs_im[first + e] = e < done ? keep_im[e] : s.rhs_im[first + e];
         }
     }
     // An unknown left out: 0, its column of the factor 0 (pivot 1).
