@@ -48,6 +48,70 @@ template <class L> struct ExactEach {
         }
     }
 
+    // Exp of each of x[0..n) into out (which may be x), by the shorter
+    // series (exact_steps.h): within an ulp or two of Exp, at a fraction of
+    // its cost.
+    static void ExpShort(const double *x, double *out, int n) {
+        for (int i = 0; i < n; i += kGroup) {
+            const int count = n - i < kGroup ? n - i : kGroup;
+            double r[kGroup], series[kGroup];
+            int power[kGroup];
+            for (int e = 0; e < kGroup; ++e)
+                power[e] = exact::ExpReduce(e < count ? x[i + e] : 0.0, r[e]);
+            D sv[kVectors], rv[kVectors];
+            for (int v = 0; v < kVectors; ++v) {
+                sv[v] = L::Broadcast(exact::kInverseFactorials.of[exact::kShortExpTerms]);
+                rv[v] = L::Load(r + v * W);
+            }
+            for (int k = exact::kShortExpTerms - 1; k >= 0; --k) {
+                const D c = L::Broadcast(exact::kInverseFactorials.of[k]);
+                for (int v = 0; v < kVectors; ++v)
+                    sv[v] = L::Add(c, L::Mul(sv[v], rv[v]));
+            }
+            for (int v = 0; v < kVectors; ++v)
+                L::Store(series + v * W, sv[v]);
+            for (int e = 0; e < count; ++e)
+                out[i + e] = exact::ExpScale(series[e], power[e]);
+        }
+    }
+
+    // SinCosAny of each of w[0..n) into sine and cosine (either may be w),
+    // by the shorter series (exact_steps.h): within an ulp or two of
+    // SinCosAny, at a fraction of its cost.
+    static void SinCosShort(const double *w, double *sine, double *cosine, int n) {
+        for (int i = 0; i < n; i += kGroup) {
+            const int count = n - i < kGroup ? n - i : kGroup;
+            double t[kGroup], c[kGroup], s[kGroup];
+            bool negative[kGroup];
+            for (int e = 0; e < kGroup; ++e)
+                t[e] =
+                    exact::TurnReduce(e < count ? w[i + e] : 0.0, negative[e]) - exact::kPi / 2.0;
+            D tv[kVectors], t2[kVectors], cv[kVectors], sv[kVectors];
+            for (int v = 0; v < kVectors; ++v) {
+                tv[v] = L::Load(t + v * W);
+                t2[v] = L::Mul(tv[v], tv[v]);
+                cv[v] = L::Broadcast(exact::AlternatingCoefficient(exact::kShortCosTop));
+                sv[v] = L::Broadcast(exact::AlternatingCoefficient(exact::kShortSinTop));
+            }
+            for (int k = exact::kShortCosTop - 2; k >= 0; k -= 2) {
+                const D ck = L::Broadcast(exact::AlternatingCoefficient(k));
+                const D sk = L::Broadcast(exact::AlternatingCoefficient(k + 1));
+                for (int v = 0; v < kVectors; ++v) {
+                    cv[v] = L::Add(ck, L::Mul(cv[v], t2[v]));
+                    sv[v] = L::Add(sk, L::Mul(sv[v], t2[v]));
+                }
+            }
+            for (int v = 0; v < kVectors; ++v) {
+                L::Store(c + v * W, cv[v]);
+                L::Store(s + v * W, L::Mul(tv[v], sv[v]));
+            }
+            for (int e = 0; e < count; ++e) {
+                sine[i + e] = negative[e] ? -c[e] : c[e];
+                cosine[i + e] = -s[e];
+            }
+        }
+    }
+
     // SinCosAny of each of w[0..n) into sine and cosine (either may be w).
     static void SinCosAny(const double *w, double *sine, double *cosine, int n) {
         for (int i = 0; i < n; i += kGroup) {

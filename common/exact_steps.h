@@ -51,6 +51,25 @@ inline double CosSeriesTerm(double c, double t2, int k) {
 }
 constexpr int kCosTop = 26, kSinTop = 27;
 
+// The shorter series of exact_each.h's ExpShort and SinCosShort: Horner's
+// steps with the constants 1/k! (a product a term rather than a division).
+// With the reduced arguments at most ln 2 / 2 and pi / 2 the terms left out
+// are below 1e-17: e^r to r^13/13!, cos t to t^22/22!, sin t to t^23/23!.
+constexpr int kShortExpTerms = 13, kShortCosTop = 22, kShortSinTop = 23;
+struct InverseFactorials {
+    double of[kShortSinTop + 1];
+    constexpr InverseFactorials() : of() {
+        of[0] = 1.0;
+        for (int k = 1; k <= kShortSinTop; ++k)
+            of[k] = of[k - 1] / double(k);
+    }
+};
+constexpr InverseFactorials kInverseFactorials{};
+// (-1)^(k/2) / k!, the coefficient of t^k in cos t (k even) or sin t (k odd)
+constexpr double AlternatingCoefficient(int k) {
+    return (k / 2) % 2 == 0 ? kInverseFactorials.of[k] : -kInverseFactorials.of[k];
+}
+
 // SinCosAny's reduction of w by whole turns to [-pi, pi], then by the sign
 // to [0, pi]: that angle, and whether the sine changes sign.
 inline double TurnReduce(double w, bool &negative) {

@@ -103,7 +103,7 @@ template <class L> struct FitLanes {
     // weight over the target's magnitude) and its row's target, the weight
     // times e^(j phase), the target's phase over its magnitude. A point's
     // level is the sum over its two knots in order; its phase the sum over
-    // all knots in order, a knot at a time for all points.
+    // all knots in order.
     static void Targets(const marblit_basis &b, marblit_fit_scratch &s) {
         const int n = b.grid;
         for (int k = 0; k < n; ++k) {
@@ -111,22 +111,19 @@ template <class L> struct FitLanes {
             const double *share = b.curve_share[k];
             const double level = (0.0 + share[0] * s.knot[m[0]]) + share[1] * s.knot[m[1]];
             s.grid_level[k] = -level * exact::kNeperPerDb;
-            s.grid_phase[k] = 0.0;
         }
-        for (int m = 0; m < b.knots; ++m) {
-            const double *phase = b.phase[m];
-            const double knot = s.knot[m];
-            Over(0, n, [&](auto v, int k) {
-                using M = decltype(v);
-                M::Store(s.grid_phase + k, M::Add(M::Load(s.grid_phase + k),
-                                                  M::Mul(M::Load(phase + k), M::Broadcast(knot))));
-            });
-        }
-        ExactEach<L>::Exp(s.grid_level, s.grid_level, n);
+        Over(0, n, [&](auto v, int k) {
+            using M = decltype(v);
+            auto phase = M::Broadcast(0.0);
+            for (int m = 0; m < b.knots; ++m)
+                phase = M::Add(phase, M::Mul(M::Load(b.phase[m] + k), M::Broadcast(s.knot[m])));
+            M::Store(s.grid_phase + k, phase);
+        });
+        ExactEach<L>::ExpShort(s.grid_level, s.grid_level, n);
         for (int k = 0; k < n; ++k)
             s.row_weight[k] = b.weight[k] * s.grid_level[k];
         // the phase's cosine into grid_phase, its sine into grid_level once used
-        ExactEach<L>::SinCosAny(s.grid_phase, s.grid_level, s.grid_phase, n);
+        ExactEach<L>::SinCosShort(s.grid_phase, s.grid_level, s.grid_phase, n);
         for (int k = 0; k < n; ++k) {
             s.target[2 * k] = b.weight[k] * s.grid_phase[k];
             s.target[2 * k + 1] = b.weight[k] * s.grid_level[k];

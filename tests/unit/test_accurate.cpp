@@ -632,6 +632,31 @@ TEST(ExactMath, AgreesWithTheLibraryToAFewUlp) {
     EXPECT_EQ(exact::Exp(0.0), 1.0);
 }
 
+// The shorter series the fit's targets take: the same bits on L as on the
+// reference's lanes, and within a few units in the last place of the full
+// ones (which share their reductions).
+template <class L>
+void CheckShortSeries(const std::vector<double> &x, const std::vector<double> &w) {
+    const int n = int(x.size());
+    std::vector<double> e = x, sine(x.size()), cosine = w;
+    std::vector<double> e1 = x, sine1(x.size()), cosine1 = w;
+    ExactEach<L>::ExpShort(e.data(), e.data(), n);
+    ExactEach<L>::SinCosShort(cosine.data(), sine.data(), cosine.data(), n);
+    ExactEach<ScalarLanes>::ExpShort(e1.data(), e1.data(), n);
+    ExactEach<ScalarLanes>::SinCosShort(cosine1.data(), sine1.data(), cosine1.data(), n);
+    const double ulp = std::numeric_limits<double>::epsilon();
+    for (size_t k = 0; k < x.size(); ++k) {
+        ASSERT_EQ(Bits(e[k]), Bits(e1[k])) << n << " " << k;
+        ASSERT_EQ(Bits(sine[k]), Bits(sine1[k])) << n << " " << k;
+        ASSERT_EQ(Bits(cosine[k]), Bits(cosine1[k])) << n << " " << k;
+        double s, c;
+        exact::SinCosAny(w[k], s, c);
+        EXPECT_LE(std::fabs(e[k] - exact::Exp(x[k])), 4 * ulp * exact::Exp(x[k])) << x[k];
+        EXPECT_LE(std::fabs(sine[k] - s), 4 * ulp) << w[k];
+        EXPECT_LE(std::fabs(cosine[k] - c), 4 * ulp) << w[k];
+    }
+}
+
 // The refit's many exponentials, sines and cosines at once are the one at a
 // time's bits, in place too, for every count (whole groups and the rest),
 // over the range the fit asks for and angles of many turns: on the
@@ -656,6 +681,7 @@ template <class L> void CheckManyAtOnce() {
             ASSERT_EQ(Bits(sine[size_t(k)]), Bits(s)) << n << " " << k;
             ASSERT_EQ(Bits(cosine[size_t(k)]), Bits(c)) << n << " " << k;
         }
+        CheckShortSeries<L>(x, w);
     }
 }
 TEST(ExactMath, ManyAtOnceAreTheOneAtATimesBits) {
