@@ -6,8 +6,10 @@
 // powers of two one number at a time, the series' Horner steps, where the
 // divisions are, kVectors vectors side by side so that their chains of
 // dependent steps overlap. A vector only puts independent numbers side by
-// side, so every lane set gives the one at a time's bits. Include it only
-// from the files that compile such templates, inside nothing.
+// side, so every lane set gives the one at a time's bits. ExpShort and
+// SinCosShort are shorter series, which only the fit's targets take, the
+// same bits on every lane set too. Include it only from the files that
+// compile such templates, inside nothing.
 #ifndef MARBLIT_EXACT_EACH_H
 #define MARBLIT_EXACT_EACH_H
 
