@@ -59,6 +59,7 @@ template <class L> struct FitLanes {
     static constexpr int W = L::kWidth;
     static constexpr int kRowGroup = 4;
     static constexpr int kPartialSums = 4;
+    static constexpr int kPhaseVectors = 4; // the targets' phase sums side by side
     // |rho|^2 at or above this leaves the step's unknown out (well-posed
     // fits stay below 0.997).
     static constexpr double kLargestRotation = 1.0 - 1e-9;
@@ -112,12 +113,27 @@ template <class L> struct FitLanes {
             const double level = (0.0 + share[0] * s.knot[m[0]]) + share[1] * s.knot[m[1]];
             s.grid_level[k] = -level * exact::kNeperPerDb;
         }
-        Over(0, n, [&](auto v, int k) {
+        // kPhaseVectors vectors of points at a time, so that their chains of
+        // additions overlap; the rest a vector (or a point) at a time.
+        int k = 0;
+        for (; k + kPhaseVectors * W <= n; k += kPhaseVectors * W) {
+            typename L::Doubles phase[kPhaseVectors];
+            for (int v = 0; v < kPhaseVectors; ++v)
+                phase[v] = L::Broadcast(0.0);
+            for (int m = 0; m < b.knots; ++m) {
+                const auto knot = L::Broadcast(s.knot[m]);
+                for (int v = 0; v < kPhaseVectors; ++v)
+                    phase[v] = L::Add(phase[v], L::Mul(L::Load(b.phase[m] + k + v * W), knot));
+            }
+            for (int v = 0; v < kPhaseVectors; ++v)
+                L::Store(s.grid_phase + k + v * W, phase[v]);
+        }
+        Over(k, n, [&](auto v, int i) {
             using M = decltype(v);
             auto phase = M::Broadcast(0.0);
             for (int m = 0; m < b.knots; ++m)
-                phase = M::Add(phase, M::Mul(M::Load(b.phase[m] + k), M::Broadcast(s.knot[m])));
-            M::Store(s.grid_phase + k, phase);
+                phase = M::Add(phase, M::Mul(M::Load(b.phase[m] + i), M::Broadcast(s.knot[m])));
+            M::Store(s.grid_phase + i, phase);
         });
         ExactEach<L>::ExpShort(s.grid_level, s.grid_level, n);
         for (int k = 0; k < n; ++k)
