@@ -24,7 +24,20 @@ template <class L> struct ExactEach {
     static constexpr int kGroup = kVectors * W; // numbers a group
 
     // Exp of each of x[0..n) into out (which may be x).
-    static void Exp(const double *x, double *out, int n) {
+    static void Exp(const double *x, double *out, int n) { ExpBy<false>(x, out, n); }
+    // SinCosAny of each of w[0..n) into sine and cosine (either may be w).
+    static void SinCosAny(const double *w, double *sine, double *cosine, int n) {
+        SinCosBy<false>(w, sine, cosine, n);
+    }
+    // The same by the shorter series (exact_steps.h): within a few ulp of
+    // Exp and SinCosAny, at a fraction of their cost.
+    static void ExpShort(const double *x, double *out, int n) { ExpBy<true>(x, out, n); }
+    static void SinCosShort(const double *w, double *sine, double *cosine, int n) {
+        SinCosBy<true>(w, sine, cosine, n);
+    }
+
+  private:
+    template <bool kShort> static void ExpBy(const double *x, double *out, int n) {
         for (int i = 0; i < n; i += kGroup) {
             const int count = n - i < kGroup ? n - i : kGroup;
             // A short last group is padded with zeros, whose results are not kept.
@@ -33,54 +46,38 @@ template <class L> struct ExactEach {
             for (int e = 0; e < kGroup; ++e)
                 power[e] = exact::ExpReduce(e < count ? x[i + e] : 0.0, r[e]);
             D sv[kVectors], rv[kVectors];
-            for (int v = 0; v < kVectors; ++v) {
-                sv[v] = L::Broadcast(1.0);
+            for (int v = 0; v < kVectors; ++v)
                 rv[v] = L::Load(r + v * W);
-            }
-            const D one = L::Broadcast(1.0);
-            for (int k = exact::kExpTerms; k >= 1; --k) {
-                const D divisor = L::Broadcast(double(k));
-                for (int v = 0; v < kVectors; ++v)
-                    sv[v] = L::Add(one, L::Div(L::Mul(sv[v], rv[v]), divisor));
-            }
+            ExpSeries<kShort>(sv, rv);
             for (int v = 0; v < kVectors; ++v)
                 L::Store(series + v * W, sv[v]);
             for (int e = 0; e < count; ++e)
                 out[i + e] = exact::ExpScale(series[e], power[e]);
         }
     }
-
-    // Exp of each of x[0..n) into out (which may be x), by the shorter
-    // series (exact_steps.h): within an ulp or two of Exp, at a fraction of
-    // its cost.
-    static void ExpShort(const double *x, double *out, int n) {
-        for (int i = 0; i < n; i += kGroup) {
-            const int count = n - i < kGroup ? n - i : kGroup;
-            double r[kGroup], series[kGroup];
-            int power[kGroup];
-            for (int e = 0; e < kGroup; ++e)
-                power[e] = exact::ExpReduce(e < count ? x[i + e] : 0.0, r[e]);
-            D sv[kVectors], rv[kVectors];
-            for (int v = 0; v < kVectors; ++v) {
+    template <bool kShort> static void ExpSeries(D (&sv)[kVectors], const D (&rv)[kVectors]) {
+        if constexpr (kShort) {
+            for (int v = 0; v < kVectors; ++v)
                 sv[v] = L::Broadcast(exact::kInverseFactorials.of[exact::kShortExpTerms]);
-                rv[v] = L::Load(r + v * W);
-            }
             for (int k = exact::kShortExpTerms - 1; k >= 0; --k) {
                 const D c = L::Broadcast(exact::kInverseFactorials.of[k]);
                 for (int v = 0; v < kVectors; ++v)
                     sv[v] = L::Add(c, L::Mul(sv[v], rv[v]));
             }
+        } else {
+            const D one = L::Broadcast(1.0);
             for (int v = 0; v < kVectors; ++v)
-                L::Store(series + v * W, sv[v]);
-            for (int e = 0; e < count; ++e)
-                out[i + e] = exact::ExpScale(series[e], power[e]);
+                sv[v] = one;
+            for (int k = exact::kExpTerms; k >= 1; --k) {
+                const D divisor = L::Broadcast(double(k));
+                for (int v = 0; v < kVectors; ++v)
+                    sv[v] = L::Add(one, L::Div(L::Mul(sv[v], rv[v]), divisor));
+            }
         }
     }
 
-    // SinCosAny of each of w[0..n) into sine and cosine (either may be w),
-    // by the shorter series (exact_steps.h): within an ulp or two of
-    // SinCosAny, at a fraction of its cost.
-    static void SinCosShort(const double *w, double *sine, double *cosine, int n) {
+    template <bool kShort>
+    static void SinCosBy(const double *w, double *sine, double *cosine, int n) {
         for (int i = 0; i < n; i += kGroup) {
             const int count = n - i < kGroup ? n - i : kGroup;
             double t[kGroup], c[kGroup], s[kGroup];
@@ -92,6 +89,23 @@ template <class L> struct ExactEach {
             for (int v = 0; v < kVectors; ++v) {
                 tv[v] = L::Load(t + v * W);
                 t2[v] = L::Mul(tv[v], tv[v]);
+            }
+            SinCosSeries<kShort>(cv, sv, t2);
+            for (int v = 0; v < kVectors; ++v) {
+                L::Store(c + v * W, cv[v]);
+                L::Store(s + v * W, L::Mul(tv[v], sv[v]));
+            }
+            for (int e = 0; e < count; ++e) {
+                sine[i + e] = negative[e] ? -c[e] : c[e];
+                cosine[i + e] = -s[e];
+            }
+        }
+    }
+    // cos t into cv, sin t / t into sv, from t^2.
+    template <bool kShort>
+    static void SinCosSeries(D (&cv)[kVectors], D (&sv)[kVectors], const D (&t2)[kVectors]) {
+        if constexpr (kShort) {
+            for (int v = 0; v < kVectors; ++v) {
                 cv[v] = L::Broadcast(exact::AlternatingCoefficient(exact::kShortCosTop));
                 sv[v] = L::Broadcast(exact::AlternatingCoefficient(exact::kShortSinTop));
             }
@@ -103,33 +117,10 @@ template <class L> struct ExactEach {
                     sv[v] = L::Add(sk, L::Mul(sv[v], t2[v]));
                 }
             }
-            for (int v = 0; v < kVectors; ++v) {
-                L::Store(c + v * W, cv[v]);
-                L::Store(s + v * W, L::Mul(tv[v], sv[v]));
-            }
-            for (int e = 0; e < count; ++e) {
-                sine[i + e] = negative[e] ? -c[e] : c[e];
-                cosine[i + e] = -s[e];
-            }
-        }
-    }
-
-    // SinCosAny of each of w[0..n) into sine and cosine (either may be w).
-    static void SinCosAny(const double *w, double *sine, double *cosine, int n) {
-        for (int i = 0; i < n; i += kGroup) {
-            const int count = n - i < kGroup ? n - i : kGroup;
-            double t[kGroup], c[kGroup], s[kGroup];
-            bool negative[kGroup];
-            for (int e = 0; e < kGroup; ++e)
-                t[e] =
-                    exact::TurnReduce(e < count ? w[i + e] : 0.0, negative[e]) - exact::kPi / 2.0;
-            D tv[kVectors], t2[kVectors], cv[kVectors], sv[kVectors];
-            for (int v = 0; v < kVectors; ++v) {
-                tv[v] = L::Load(t + v * W);
-                t2[v] = L::Mul(tv[v], tv[v]);
-                cv[v] = sv[v] = L::Broadcast(1.0);
-            }
+        } else {
             const D one = L::Broadcast(1.0);
+            for (int v = 0; v < kVectors; ++v)
+                cv[v] = sv[v] = one;
             for (int k = exact::kCosTop; k >= 2; k -= 2) {
                 const D divisor = L::Broadcast(double(k * (k - 1)));
                 for (int v = 0; v < kVectors; ++v)
@@ -139,14 +130,6 @@ template <class L> struct ExactEach {
                 const D divisor = L::Broadcast(double(k * (k - 1)));
                 for (int v = 0; v < kVectors; ++v)
                     sv[v] = L::Sub(one, L::Div(L::Mul(sv[v], t2[v]), divisor));
-            }
-            for (int v = 0; v < kVectors; ++v) {
-                L::Store(c + v * W, cv[v]);
-                L::Store(s + v * W, L::Mul(tv[v], sv[v]));
-            }
-            for (int e = 0; e < count; ++e) {
-                sine[i + e] = negative[e] ? -c[e] : c[e];
-                cosine[i + e] = -s[e];
             }
         }
     }
