@@ -260,10 +260,11 @@ template <class L> struct FitLanes {
 
     // 3. The generator's columns are kept scaled, x = scale x_row and
     // y = scale ratio y_row, so that a rotation's 1 / ch and ch go into
-    // the scales instead of into every row; the rows' own update needs only
-    // ratio and its inverse (kept apart, as ratio / ch^2 and inverse ch^2
-    // are formed from |x_k|^2 and |y_k|^2 without waiting for ch, so that
-    // the next step's rows are ready sooner).
+    // the scales instead of into every row. The rows' own update needs only
+    // ratio and its inverse, each kept as its own product (ratio ch^2 and
+    // inverse / ch^2, both from |x_k|^2 and |y_k|^2 without waiting for the
+    // root of ch, so that the next step's rows are ready sooner; no
+    // division joins the chain between steps).
     struct ColumnScales {
         double scale = 1.0, ratio = 1.0, inverse_ratio = 1.0;
     };
